@@ -1,0 +1,237 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+void Transform::MarkDirty() {
+  // Children may be clean even when this one is dirty (read since), so always walk down.
+  ++version_;
+  dirty_ = true;
+  for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(const Quaternion& q) {
+  localRotation_ = glm::normalize(q);
+  MarkDirty();
+}
+void Transform::SetLocalScale(const Vector3& s) {
+  localScale_ = s;
+  MarkDirty();
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+  if (dirty_) {
+    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(Matrix4x4(1.0f), localScale_);
+    if (parent_ != nullptr) {
+      world_ = parent_->localToWorldMatrix() * local;
+      worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    } else {
+      world_ = local;
+      worldRotation_ = localRotation_;
+    }
+    dirty_ = false;
+  }
+  return world_;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+  return glm::inverse(localToWorldMatrix());
+}
+
+Vector3 Transform::position() const {
+  return Vector3(localToWorldMatrix()[3]);
+}
+
+Quaternion Transform::rotation() const {
+  localToWorldMatrix();
+  return worldRotation_;
+}
+
+Vector3 Transform::lossyScale() const {
+  const Vector3 s = parent_ != nullptr ? parent_->lossyScale() : Vector3(1.0f);
+  return s * localScale_;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+  if (parent_ == nullptr) {
+    SetLocalPosition(p);
+  } else {
+    SetLocalPosition(parent_->InverseTransformPoint(p));
+  }
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+  if (parent_ == nullptr)
+    SetLocalRotation(q);
+  else
+    SetLocalRotation(glm::inverse(parent_->rotation()) * q);
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  SetRotation(q);
+  SetPosition(p);
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+  return Vector3(localToWorldMatrix() * Vector4(local, 1.0f));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+  return Vector3(worldToLocalMatrix() * Vector4(world, 1.0f));
+}
+
+Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
+  return glm::inverse(rotation()) * world;
+}
+
+Vector3 Transform::TransformVector(const Vector3& local) const {
+  return Vector3(localToWorldMatrix() * Vector4(local, 0.0f));
+}
+
+void Transform::LookAt(const Vector3& worldTarget, const Vector3& worldUp) {
+  const Vector3 d = worldTarget - position();
+  if (glm::length(d) < 1e-6f) return;
+  SetRotation(LookRotation(d, worldUp));
+}
+
+std::vector<Transform*>* Transform::SiblingList() const {
+  if (parent_ != nullptr) return &parent_->children_;
+  return nullptr;
+}
+
+void Transform::DetachFromParent() {
+  if (parent_ != nullptr) {
+    auto& v = parent_->children_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    parent_ = nullptr;
+  }
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  if (newParent == this || (newParent != nullptr && newParent->IsChildOf(this))) return;  // no cycles
+  GameObject& go = gameObject();
+  const Vector3 wp = position();
+  const Quaternion wr = rotation();
+  const Vector3 ws = lossyScale();
+  Runtime& rt = go.runtime();
+  if (parent_ == nullptr)
+    rt.DetachRoot(&go);
+  else
+    DetachFromParent();
+  if (newParent != nullptr) {
+    parent_ = newParent;
+    newParent->children_.push_back(this);
+    // A child lives in its parent's scene.
+    Scene* s = newParent->gameObject().scene();
+    std::vector<Transform*> stack{this};
+    while (!stack.empty()) {
+      Transform* t = stack.back();
+      stack.pop_back();
+      t->gameObject().scene_ = s;
+      for (Transform* c : t->children_) stack.push_back(c);
+    }
+  } else {
+    rt.AttachRoot(&go, go.scene());
+  }
+  if (worldPositionStays) {
+    if (parent_ == nullptr) {
+      localPosition_ = wp;
+      localRotation_ = wr;
+      localScale_ = ws;
+    } else {
+      localPosition_ = parent_->InverseTransformPoint(wp);
+      localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * wr);
+      const Vector3 ps = parent_->lossyScale();
+      localScale_ =
+          Vector3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+    }
+  }
+  MarkDirty();
+  const bool parentActive = parent_ == nullptr || parent_->gameObject().activeInHierarchy();
+  go.UpdateActiveInHierarchy(parentActive);
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_ != nullptr) t = t->parent_;
+  return t;
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
+  return children_[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+  const std::vector<Transform*>* list = SiblingList();
+  if (list == nullptr) {
+    const Scene* s = gameObject().scene();
+    if (s == nullptr) return 0;
+    const auto& roots = s->rootObjects();
+    for (size_t i = 0; i < roots.size(); ++i)
+      if (roots[i] == &gameObject()) return static_cast<int>(i);
+    return 0;
+  }
+  for (size_t i = 0; i < list->size(); ++i)
+    if ((*list)[i] == this) return static_cast<int>(i);
+  return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+  auto move = [index](auto& v, auto* item) {
+    auto it = std::find(v.begin(), v.end(), item);
+    if (it == v.end()) return;
+    v.erase(it);
+    const int clamped = std::clamp(index, 0, static_cast<int>(v.size()));
+    v.insert(v.begin() + clamped, item);
+  };
+  if (parent_ != nullptr) {
+    move(parent_->children_, this);
+  } else if (Scene* s = gameObject().scene()) {
+    move(s->roots_, &gameObject());
+  }
+}
+
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(1 << 30);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* t = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : t->children_) {
+      if (c->gameObject().name() == part) {
+        next = c;
+        break;
+      }
+    }
+    if (next == nullptr) return nullptr;
+    t = next;
+    if (slash == std::string_view::npos) break;
+    path = path.substr(slash + 1);
+  }
+  return t == this ? nullptr : const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+  for (const Transform* t = this; t != nullptr; t = t->parent_)
+    if (t == other) return true;
+  return false;
+}
+
+}  // namespace engine

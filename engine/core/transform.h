@@ -1,0 +1,94 @@
+#pragma once
+// Transform: the pose of a GameObject and its place in the tree. Local pose is stored; the world
+// matrix is cached and recomputed when the object or a parent moved.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math_types.h"
+
+namespace engine {
+
+class Transform final : public Component {
+ public:
+  Transform() = default;
+
+  // Local pose, relative to the parent.
+  const Vector3& localPosition() const { return localPosition_; }
+  const Quaternion& localRotation() const { return localRotation_; }
+  const Vector3& localScale() const { return localScale_; }
+  void SetLocalPosition(const Vector3& p);
+  void SetLocalRotation(const Quaternion& q);
+  void SetLocalScale(const Vector3& s);
+  Vector3 localEulerAngles() const { return ToEulerDegrees(localRotation_); }
+  void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(EulerDegrees(degrees)); }
+
+  // World pose.
+  Vector3 position() const;
+  Quaternion rotation() const;
+  /// World scale, assuming no skew (as game objects are authored).
+  Vector3 lossyScale() const;
+  void SetPosition(const Vector3& p);
+  void SetRotation(const Quaternion& q);
+  void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+  Vector3 eulerAngles() const { return ToEulerDegrees(rotation()); }
+  void SetEulerAngles(const Vector3& degrees) { SetRotation(EulerDegrees(degrees)); }
+
+  // Direction axes in world space.
+  Vector3 forward() const { return rotation() * axis::Forward; }
+  Vector3 up() const { return rotation() * axis::Up; }
+  Vector3 right() const { return rotation() * axis::Right; }
+
+  const Matrix4x4& localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const;
+
+  // Points and directions, both ways.
+  Vector3 TransformPoint(const Vector3& local) const;
+  Vector3 InverseTransformPoint(const Vector3& world) const;
+  /// Rotation only (no scale), as directions are.
+  Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
+  Vector3 InverseTransformDirection(const Vector3& world) const;
+  /// Rotation and scale (vectors with length).
+  Vector3 TransformVector(const Vector3& local) const;
+
+  void Translate(const Vector3& worldDelta) { SetPosition(position() + worldDelta); }
+  void LookAt(const Vector3& worldTarget, const Vector3& worldUp = axis::Up);
+
+  // The tree.
+  Transform* parent() const { return parent_; }
+  /// Re-parents; with `worldPositionStays` the world pose is kept, otherwise the local pose.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  Transform* root();
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  /// Child by name; "a/b" walks down a path. Inactive children are found too.
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform* other) const;
+
+  /// Bumped whenever this transform or a parent moves; physics and cameras compare it.
+  std::uint64_t version() const { return version_; }
+
+ private:
+  friend class GameObject;
+  friend class Runtime;
+  void MarkDirty();
+  void DetachFromParent();
+  std::vector<Transform*>* SiblingList() const;
+
+  Vector3 localPosition_{0.0f};
+  Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  Vector3 localScale_{1.0f};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  mutable Matrix4x4 world_{1.0f};
+  mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable bool dirty_ = true;
+  std::uint64_t version_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Runtime;
+using engine::Transform;
+using engine::Vector3;
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+struct Marker : engine::Component {};
+struct Other : engine::Component {};
+
+class TransformTest : public ::testing::Test {
+ protected:
+  Runtime rt;
+};
+
+TEST_F(TransformTest, WorldPoseComposesParentTranslationRotationAndScale) {
+  GameObject* parent = rt.CreateGameObject("Parent");
+  GameObject* child = rt.CreateGameObject("Child", &parent->transform());
+  parent->transform().SetLocalPosition({10, 0, 0});
+  parent->transform().SetLocalEulerAngles({0, 90, 0});
+  parent->transform().SetLocalScale({2, 2, 2});
+  child->transform().SetLocalPosition({0, 0, 1});
+  // Yaw 90 turns +Z (forward) into +X; scale 2 doubles the offset.
+  ExpectNear(child->transform().position(), {12, 0, 0});
+  ExpectNear(child->transform().forward(), {1, 0, 0});
+  ExpectNear(child->transform().right(), {0, 0, -1});
+  ExpectNear(child->transform().up(), {0, 1, 0});
+  ExpectNear(child->transform().lossyScale(), {2, 2, 2});
+  // Moving the parent moves the child's cached world pose.
+  parent->transform().SetLocalPosition({0, 5, 0});
+  ExpectNear(child->transform().position(), {2, 5, 0});
+}
+
+TEST_F(TransformTest, PointsAndDirectionsTransformBothWays) {
+  GameObject* go = rt.CreateGameObject("A");
+  go->transform().SetPosition({1, 2, 3});
+  go->transform().SetEulerAngles({0, 180, 0});
+  go->transform().SetLocalScale({1, 1, 3});
+  const Vector3 local{0.5f, -1.0f, 2.0f};
+  const Vector3 world = go->transform().TransformPoint(local);
+  ExpectNear(world, {0.5f, 1.0f, -3.0f});
+  ExpectNear(go->transform().InverseTransformPoint(world), local);
+  const Vector3 dir = go->transform().TransformDirection({0, 0, 1});
+  ExpectNear(dir, {0, 0, -1});
+  ExpectNear(go->transform().InverseTransformDirection(dir), {0, 0, 1});
+  ExpectNear(go->transform().TransformVector({0, 0, 1}), {0, 0, -3});
+}
+
+TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalPoseAsAsked) {
+  GameObject* parent = rt.CreateGameObject("Parent");
+  parent->transform().SetPosition({5, 0, 0});
+  parent->transform().SetEulerAngles({0, 90, 0});
+  GameObject* a = rt.CreateGameObject("A");
+  a->transform().SetPosition({1, 1, 1});
+  GameObject* b = rt.CreateGameObject("B");
+  b->transform().SetPosition({1, 1, 1});
+
+  a->transform().SetParent(&parent->transform(), true);
+  ExpectNear(a->transform().position(), {1, 1, 1});
+  ExpectNear(a->transform().eulerAngles(), {0, 0, 0}, 1e-2f);
+
+  b->transform().SetParent(&parent->transform(), false);
+  ExpectNear(b->transform().localPosition(), {1, 1, 1});
+  ExpectNear(b->transform().position(), parent->transform().TransformPoint({1, 1, 1}));
+
+  // Back to the root keeps the world pose too.
+  b->transform().SetParent(nullptr, true);
+  ExpectNear(b->transform().localPosition(), parent->transform().TransformPoint({1, 1, 1}));
+}
+
+TEST_F(TransformTest, SetParentRefusesCycles) {
+  GameObject* a = rt.CreateGameObject("A");
+  GameObject* b = rt.CreateGameObject("B", &a->transform());
+  a->transform().SetParent(&b->transform());
+  EXPECT_EQ(a->transform().parent(), nullptr);
+  EXPECT_EQ(b->transform().parent(), &a->transform());
+}
+
+TEST_F(TransformTest, SiblingOrderAndFindByPath) {
+  GameObject* root = rt.CreateGameObject("Root");
+  GameObject* c0 = rt.CreateGameObject("C0", &root->transform());
+  GameObject* c1 = rt.CreateGameObject("C1", &root->transform());
+  GameObject* c2 = rt.CreateGameObject("C2", &root->transform());
+  rt.CreateGameObject("Leaf", &c1->transform());
+  EXPECT_EQ(c2->transform().GetSiblingIndex(), 2);
+  c2->transform().SetAsFirstSibling();
+  EXPECT_EQ(root->transform().GetChild(0), &c2->transform());
+  EXPECT_EQ(root->transform().GetChild(1), &c0->transform());
+  c0->transform().SetSiblingIndex(99);  // clamped to the end
+  EXPECT_EQ(root->transform().GetChild(2), &c0->transform());
+  EXPECT_EQ(root->transform().GetChild(3), nullptr);
+
+  c1->SetActive(false);  // finding by name sees inactive children
+  ASSERT_NE(root->transform().Find("C1/Leaf"), nullptr);
+  EXPECT_EQ(root->transform().Find("C1/Leaf")->gameObject().name(), "Leaf");
+  EXPECT_EQ(root->transform().Find("C1/Missing"), nullptr);
+  EXPECT_EQ(rt.Find("Root/C1/Leaf"), nullptr) << "Runtime::Find sees active objects only";
+  EXPECT_NE(rt.Find("Root/C2"), nullptr);
+
+  // Root objects have a sibling order in their scene.
+  GameObject* second = rt.CreateGameObject("Second");
+  EXPECT_EQ(second->transform().GetSiblingIndex(), 1);
+  second->transform().SetAsFirstSibling();
+  EXPECT_EQ(rt.ActiveScene()->rootObjects().front(), second);
+}
+
+TEST_F(TransformTest, ActiveInHierarchyFollowsParents) {
+  GameObject* a = rt.CreateGameObject("A");
+  GameObject* b = rt.CreateGameObject("B", &a->transform());
+  GameObject* c = rt.CreateGameObject("C", &b->transform());
+  a->SetActive(false);
+  EXPECT_TRUE(c->activeSelf());
+  EXPECT_FALSE(c->activeInHierarchy());
+  c->SetActive(false);
+  a->SetActive(true);
+  EXPECT_TRUE(b->activeInHierarchy());
+  EXPECT_FALSE(c->activeInHierarchy());
+  // Re-parenting an active object under an inactive one deactivates it.
+  GameObject* d = rt.CreateGameObject("D");
+  d->transform().SetParent(&c->transform());
+  EXPECT_FALSE(d->activeInHierarchy());
+}
+
+TEST_F(TransformTest, ComponentLookupsOnSelfChildrenAndParents) {
+  GameObject* root = rt.CreateGameObject("Root");
+  GameObject* mid = rt.CreateGameObject("Mid", &root->transform());
+  GameObject* leaf = rt.CreateGameObject("Leaf", &mid->transform());
+  Marker* onLeaf = leaf->AddComponent<Marker>();
+  Other* onRoot = root->AddComponent<Other>();
+  root->set_tag("Player");
+  root->set_layer(40);
+  EXPECT_TRUE(root->CompareTag("Player"));
+  EXPECT_EQ(root->layer(), 31);
+
+  EXPECT_EQ(root->GetComponent<Marker>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Marker>(), onLeaf);
+  EXPECT_EQ(leaf->GetComponentInParent<Other>(), onRoot);
+  EXPECT_EQ(onLeaf->GetComponentInParent<Marker>(), onLeaf) << "self counts";
+
+  mid->SetActive(false);
+  EXPECT_EQ(root->GetComponentInChildren<Marker>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Marker>(true), onLeaf);
+  std::vector<Marker*> all;
+  root->GetComponentsInChildren<Marker>(all, true);
+  EXPECT_EQ(all.size(), 1u);
+
+  EXPECT_EQ(rt.FindObjectOfType<Marker>(), nullptr);
+  EXPECT_EQ(rt.FindObjectOfType<Marker>(true), onLeaf);
+  EXPECT_EQ(rt.FindObjectOfType<Other>(), onRoot);
+}
+
+}  // namespace
