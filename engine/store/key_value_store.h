@@ -44,7 +44,8 @@ class KeyValueStore {
 
   /// The int under `key`; `defaultValue` when absent or stored as another type.
   std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
-  /// The float under `key`; `defaultValue` when absent or stored as another type. Bit-exact.
+  /// The float under `key`; `defaultValue` when absent or stored as another type. Every value comes
+  /// back bit for bit (-0 and infinities included) except that any NaN reads back as the quiet NaN.
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   /// The string under `key` (UTF-8 bytes as written); `defaultValue` when absent or another type.
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
