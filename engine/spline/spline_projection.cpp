@@ -1,0 +1,234 @@
+// Spline projection: the nearest point of the road to a world point, over the whole road or over a
+// window of fractions. The arc-length table narrows the search to a few chords (block spheres
+// first, then chords with their slack), and the nearest point is then solved on the curve itself.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/gtx/norm.hpp>
+
+#include "engine/spline/spline.h"
+
+namespace engine {
+
+namespace {
+
+bool Finite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+}  // namespace
+
+float Spline::ChordDistance(int interval, const Vector3& point) const {
+  const Vector3 ap = point - nodes_[static_cast<size_t>(interval)].position;
+  const Vector4& chord = chords_[static_cast<size_t>(interval)];
+  const Vector3 ab(chord);
+  const float t = std::clamp(glm::dot(ap, ab) * chord.w, 0.0f, 1.0f);
+  return glm::length(ap - ab * t);
+}
+
+double Spline::Refine(int interval, float uLo, float uHi, const Vector3& point, float& uOut) const {
+  const Node& n0 = nodes_[static_cast<size_t>(interval)];
+  const Segment& s = segments_[static_cast<size_t>(n0.segment)];
+  // Near the foot point the distance is flat (a centimetre along the road changes it by microns),
+  // so distances are compared in double; the table and the curve stay float.
+  const glm::dvec3 a(s.a), b(s.b), c(s.c), d(s.d), q(point);
+  auto offset = [&](double u) { return ((a * u + b) * u + c) * u + d - q; };
+  auto velocity = [&](double u) { return (3.0 * a * u + 2.0 * b) * u + c; };
+  // g is half the derivative of the squared distance; a root where it turns from - to + is a foot.
+  auto g = [&](double u) { return glm::dot(offset(u), velocity(u)); };
+
+  double lo = uLo;
+  double hi = uHi;
+  if (hi > lo && g(lo) < 0.0 && g(hi) > 0.0) {
+    // Neither end is nearest: the foot lies inside. Start where the chord's nearest point is, then
+    // safeguarded Newton with bisection as the fallback.
+    const float u1 = IntervalEndU(interval);
+    const Vector3 ab = nodes_[static_cast<size_t>(interval) + 1].position - n0.position;
+    const float ab2 = glm::dot(ab, ab);
+    const float t = ab2 > 0.0f ? std::clamp(glm::dot(point - n0.position, ab) / ab2, 0.0f, 1.0f) : 0.5f;
+    double u = std::clamp(static_cast<double>(n0.u + (u1 - n0.u) * t), lo, hi);
+    for (int i = 0; i < 40; ++i) {
+      const glm::dvec3 p = offset(u);
+      const glm::dvec3 v = velocity(u);
+      const double gu = glm::dot(p, v);
+      if (gu == 0.0) break;
+      if (gu < 0.0) {
+        lo = u;
+      } else {
+        hi = u;
+      }
+      const double slope = glm::dot(v, v) + glm::dot(p, 6.0 * a * u + 2.0 * b);
+      double next = slope > 0.0 ? u - gu / slope : 0.5 * (lo + hi);
+      if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+      const bool done = std::abs(next - u) < 1e-9;
+      u = next;
+      if (done || hi - lo < 1e-9) break;
+    }
+    uOut = static_cast<float>(u);
+    return glm::length(offset(uOut));
+  }
+  const double atLo = glm::length(offset(uLo));
+  const double atHi = glm::length(offset(uHi));
+  uOut = atHi < atLo ? uHi : uLo;
+  return std::min(atLo, atHi);
+}
+
+SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int rangeCount) const {
+  const int intervals = IntervalCount();
+  const int blockCount = static_cast<int>(blocks_.size());
+  auto cutFirst = [](const Range& r, int j) { return j == r.first && r.cutStart; };
+  auto cutLast = [](const Range& r, int j) { return j == r.last && r.cutEnd; };
+  auto blockFirst = [](int b) { return b * kBlockIntervals; };
+  auto blockLast = [&](int b) { return std::min(b * kBlockIntervals + kBlockIntervals, intervals) - 1; };
+  auto rangeFirstBlock = [](const Range& r) { return r.first / kBlockIntervals; };
+  auto rangeLastBlock = [](const Range& r) { return r.last / kBlockIntervals; };
+  auto groupFirstBlock = [](int g) { return g * kGroupBlocks; };
+  auto groupLastBlock = [&](int g) { return std::min(g * kGroupBlocks + kGroupBlocks, blockCount) - 1; };
+  auto inside = [&](const Range& r, int b) {
+    return blockFirst(b) >= r.first && blockLast(b) <= r.last && !cutFirst(r, blockFirst(b)) &&
+           !cutLast(r, blockLast(b));
+  };
+  // True when no road within `sphere` can come nearer than `limit` (compared squared, no root).
+  auto tooFar = [&](const Block& sphere, float limit) {
+    const float reach = limit + sphere.radius;
+    return glm::distance2(point, sphere.center) > reach * reach;
+  };
+
+  // An upper bound on the answer from the chords of one block near the point: the block wholly in
+  // the window nearest to it within the nearest group, else within the whole window; a window
+  // shorter than a block uses all its whole intervals.
+  int nearestBlock = -1;
+  {
+    int nearestGroup = -1;
+    int groupRange = 0;
+    float group2 = kInfinity;
+    for (int r = 0; r < rangeCount; ++r) {
+      for (int g = rangeFirstBlock(ranges[r]) / kGroupBlocks; g <= rangeLastBlock(ranges[r]) / kGroupBlocks;
+           ++g) {
+        const float d2 = glm::distance2(point, groups_[static_cast<size_t>(g)].center);
+        if (d2 < group2) {
+          group2 = d2;
+          nearestGroup = g;
+          groupRange = r;
+        }
+      }
+    }
+    float block2 = kInfinity;
+    auto consider = [&](const Range& range, int b) {
+      if (!inside(range, b)) return;
+      const float d2 = glm::distance2(point, blocks_[static_cast<size_t>(b)].center);
+      if (d2 < block2) {
+        block2 = d2;
+        nearestBlock = b;
+      }
+    };
+    if (nearestGroup >= 0) {
+      const Range& range = ranges[groupRange];
+      const int first = std::max(groupFirstBlock(nearestGroup), rangeFirstBlock(range));
+      const int last = std::min(groupLastBlock(nearestGroup), rangeLastBlock(range));
+      for (int b = first; b <= last; ++b) consider(range, b);
+    }
+    for (int r = 0; r < rangeCount && nearestBlock < 0; ++r) {
+      for (int b = rangeFirstBlock(ranges[r]); b <= rangeLastBlock(ranges[r]); ++b) consider(ranges[r], b);
+    }
+  }
+  float bound = kInfinity;
+  if (nearestBlock >= 0) {
+    for (int j = blockFirst(nearestBlock); j <= blockLast(nearestBlock); ++j) {
+      bound = std::min(bound, ChordDistance(j, point) + slack_[static_cast<size_t>(j)]);
+    }
+  } else {
+    for (int r = 0; r < rangeCount; ++r) {
+      for (int j = ranges[r].first; j <= ranges[r].last; ++j) {
+        if (cutFirst(ranges[r], j) || cutLast(ranges[r], j)) continue;
+        bound = std::min(bound, ChordDistance(j, point) + slack_[static_cast<size_t>(j)]);
+      }
+    }
+  }
+
+  // Solve on the curve wherever a chord, less its slack, could still beat the best so far.
+  double best = kInfinity;
+  auto limit = [&] { return std::min(bound, static_cast<float>(best)); };
+  Where where{ranges[0].first,
+              ranges[0].cutStart ? ranges[0].uStart : nodes_[static_cast<size_t>(ranges[0].first)].u, 0.0f};
+  for (int r = 0; r < rangeCount; ++r) {
+    const Range& range = ranges[r];
+    for (int g = rangeFirstBlock(range) / kGroupBlocks; g <= rangeLastBlock(range) / kGroupBlocks; ++g) {
+      if (tooFar(groups_[static_cast<size_t>(g)], limit())) continue;
+      const int firstBlock = std::max(groupFirstBlock(g), rangeFirstBlock(range));
+      const int lastBlock = std::min(groupLastBlock(g), rangeLastBlock(range));
+      for (int b = firstBlock; b <= lastBlock; ++b) {
+        if (tooFar(blocks_[static_cast<size_t>(b)], limit())) continue;
+        const int first = std::max(range.first, blockFirst(b));
+        const int last = std::min(range.last, blockLast(b));
+        for (int j = first; j <= last; ++j) {
+          if (ChordDistance(j, point) - slack_[static_cast<size_t>(j)] > limit()) continue;
+          const float u0 = nodes_[static_cast<size_t>(j)].u;
+          const float u1 = IntervalEndU(j);
+          const float lo = cutFirst(range, j) ? std::clamp(range.uStart, u0, u1) : u0;
+          const float hi = cutLast(range, j) ? std::clamp(range.uEnd, lo, u1) : u1;
+          float u = lo;
+          const double d = Refine(j, lo, hi, point, u);
+          if (d < best) {
+            best = d;
+            where.interval = j;
+            where.u = u;
+          }
+        }
+      }
+    }
+  }
+  const Node& n0 = nodes_[static_cast<size_t>(where.interval)];
+  const float along = SegmentArcLength(segments_[static_cast<size_t>(n0.segment)], n0.u, where.u);
+  where.distance = std::min(n0.distance + along, nodes_[static_cast<size_t>(where.interval) + 1].distance);
+  return SampleAt(where);
+}
+
+SplineSample Spline::Project(const Vector3& point) const {
+  if (!HasLength()) return PointSample();
+  if (!Finite(point)) return Evaluate(0.0f);
+  const Range whole{0, IntervalCount() - 1, 0.0f, 1.0f, false, false};
+  return ProjectRange(point, &whole, 1);
+}
+
+SplineSample Spline::Project(const Vector3& point, float fromFraction, float toFraction) const {
+  if (!HasLength()) return PointSample();
+  float from = std::isnan(fromFraction) ? 0.0f : fromFraction;
+  float to = std::isnan(toFraction) ? 0.0f : toFraction;
+  if (!Finite(point)) return Evaluate(from);
+
+  auto cut = [&](float fromDistance, float toDistance) {
+    const Where a = Locate(fromDistance, false);
+    const Where b = Locate(toDistance, false);
+    return Range{a.interval, b.interval, a.u, b.u, true, true};
+  };
+  if (!closed_) {
+    from = std::clamp(from, 0.0f, 1.0f);
+    to = std::clamp(to, 0.0f, 1.0f);
+    if (from > to) std::swap(from, to);
+    const Range range = cut(from * length_, to * length_);
+    return ProjectRange(point, &range, 1);
+  }
+
+  if (to < from) to += 1.0f;  // the window runs through the end of the lap
+  if (!(to - from < 1.0f)) return Project(point);
+  const float laps = std::floor(from);
+  from = std::clamp(from - laps, 0.0f, 1.0f);
+  to = to - laps;
+  const float fromDistance = std::min(from * length_, length_);
+  const float toDistance = to * length_;
+  if (toDistance <= length_) {
+    const Range range = cut(fromDistance, toDistance);
+    return ProjectRange(point, &range, 1);
+  }
+  const Where a = Locate(fromDistance, false);
+  const Where b = Locate(std::min(toDistance - length_, length_), false);
+  const Range ranges[2] = {Range{a.interval, IntervalCount() - 1, a.u, 1.0f, true, false},
+                           Range{0, b.interval, 0.0f, b.u, false, true}};
+  return ProjectRange(point, ranges, 2);
+}
+
+}  // namespace engine
