@@ -30,16 +30,15 @@ ComponentRegistry& ComponentRegistry::Instance() {
   return r;
 }
 
-ComponentType& ComponentRegistry::Insert(ComponentType type) {
-  // Registering a name again replaces nothing: the first registration stands (areas may be
-  // registered more than once by tests).
-  auto it = byName_.find(type.name);
-  if (it != byName_.end()) return *it->second;
+ComponentType* ComponentRegistry::Insert(ComponentType type) {
+  // Registering a name again changes nothing: the first registration stands (areas may be
+  // registered more than once by tests), methods included.
+  if (byName_.count(type.name) != 0) return nullptr;
   types_.push_back(std::make_unique<ComponentType>(std::move(type)));
   ComponentType* t = types_.back().get();
   byName_[t->name] = t;
   byType_[t->type] = t;
-  return *t;
+  return t;
 }
 
 const ComponentType* ComponentRegistry::Find(std::string_view name) const {

@@ -55,7 +55,8 @@ class ComponentRegistry {
   std::vector<const ComponentType*> All() const;
 
  private:
-  ComponentType& Insert(ComponentType type);
+  /// nullptr when the name is taken (the first registration stands).
+  ComponentType* Insert(ComponentType type);
   std::vector<std::unique_ptr<ComponentType>> types_;
   std::unordered_map<std::string, ComponentType*> byName_;
   std::unordered_map<std::type_index, ComponentType*> byType_;
@@ -64,7 +65,8 @@ class ComponentRegistry {
 template <class T>
 class ComponentTypeBuilder {
  public:
-  explicit ComponentTypeBuilder(ComponentType& t) : type_(t) {}
+  /// `t` nullptr: the type was registered already; methods named again are ignored.
+  explicit ComponentTypeBuilder(ComponentType* t) : type_(t) {}
 
   ComponentTypeBuilder& Method(std::string name, void (T::*m)()) {
     return Add(std::move(name), CallArgument::Kind::None,
@@ -98,10 +100,10 @@ class ComponentTypeBuilder {
  private:
   template <class F>
   ComponentTypeBuilder& Add(std::string name, CallArgument::Kind kind, F f) {
-    type_.methods.push_back({std::move(name), static_cast<int>(kind), std::move(f)});
+    if (type_ != nullptr) type_->methods.push_back({std::move(name), static_cast<int>(kind), std::move(f)});
     return *this;
   }
-  ComponentType& type_;
+  ComponentType* type_;
 };
 
 template <class T>

@@ -149,6 +149,7 @@ void Runtime::FlushDestroys() {
   compact(updates_);
   compact(lateUpdates_);
   compact(application_);
+  if (!scenesToErase_.empty()) EraseUnloadedScenes();
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
@@ -299,14 +300,18 @@ void Runtime::RunStarts() {
   if (pendingStarts_.empty()) return;
   startScratch_.clear();
   startScratch_.swap(pendingStarts_);
+  // A walk: a Start that loads a scene (the launcher does) defers the old scene's destruction to
+  // the end of the frame, so the rest of this list stays valid.
+  ++walkDepth_;
   for (Component* c : startScratch_) {
     c->startQueued_ = false;
-    if (c->destroyQueued_ || c->started_) continue;
+    if (c->destroyQueued_ || c->started_ || c->gameObject().IsDestroyQueued()) continue;
     if (!c->isActiveAndEnabled()) continue;  // queued again when it is enabled
     c->started_ = true;
     InsertInSteps(c);
     CallMember<&Component::Start>(c, "Start");
   }
+  --walkDepth_;
   startScratch_.clear();
 }
 
@@ -463,34 +468,38 @@ void Runtime::SetActiveScene(Scene* scene) {
 
 Scene* Runtime::GetScene(std::string_view name) const {
   for (const auto& s : scenes_)
-    if (s->name() == name && s.get() != persistent_) return s.get();
+    if (s->name() == name && s.get() != persistent_ && s->isLoaded()) return s.get();
   return nullptr;
 }
 
 void Runtime::UnloadScene(Scene* scene) {
-  if (scene == nullptr || scene == persistent_) return;
+  if (scene == nullptr || scene == persistent_ || !scene->loaded_) return;
   const std::vector<GameObject*> roots = scene->roots_;
   for (GameObject* g : roots) Destroy(g);
-  if (walkDepth_ == 0) FlushDestroys();
   scene->loaded_ = false;
-  scene->roots_.clear();
-  for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
-    if (it->get() == scene) {
-      // Objects still queued for destruction keep a pointer to their scene until the flush, so
-      // the scene itself is kept (unloaded) when a walk is in progress.
-      if (walkDepth_ == 0) {
-        const bool wasActive = activeScene_ == scene;
+  // Objects queued for destruction point at their scene until the flush: the scene goes with them.
+  scenesToErase_.push_back(scene);
+  if (walkDepth_ == 0) FlushDestroys();
+}
+
+void Runtime::EraseUnloadedScenes() {
+  for (Scene* scene : scenesToErase_) {
+    scene->roots_.clear();
+    const bool wasActive = activeScene_ == scene;
+    for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
+      if (it->get() == scene) {
         scenes_.erase(it);
-        if (wasActive) {
-          activeScene_ = nullptr;
-          for (const auto& s : scenes_)
-            if (s.get() != persistent_ && s->isLoaded()) activeScene_ = s.get();
-          if (activeScene_ == nullptr) activeScene_ = CreateScene("Main");
-        }
+        break;
       }
-      break;
+    }
+    if (wasActive) {
+      activeScene_ = nullptr;
+      for (const auto& s : scenes_)
+        if (s.get() != persistent_ && s->isLoaded()) activeScene_ = s.get();
     }
   }
+  scenesToErase_.clear();
+  if (activeScene_ == nullptr) activeScene_ = CreateScene("Main");
 }
 
 GameObject* Runtime::Find(std::string_view nameOrPath) const {

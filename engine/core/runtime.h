@@ -160,6 +160,7 @@ class Runtime {
   void CollectDestroy(GameObject* go, std::vector<GameObject*>& out);
   void DetachRoot(GameObject* go);
   void AttachRoot(GameObject* go, Scene* scene);
+  void EraseUnloadedScenes();
 
   static Runtime* current_;
   Runtime* previous_ = nullptr;
@@ -185,6 +186,7 @@ class Runtime {
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
   std::vector<GameObject*> destroyScratch_;
+  std::vector<Scene*> scenesToErase_;
   std::vector<RuntimeSystem*> systems_;
 
   int batchDepth_ = 0;
