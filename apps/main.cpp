@@ -1,12 +1,82 @@
+// ridgeline: the game's one program.
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "apps/demo_command.h"
+#include "engine/resources/resources.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: ridgeline [options]\n"
+    "\n"
+    "Starts the game's framework root headless on the virtual clock, loads a scene from\n"
+    "assets/Scenes/ and prints, as they happen, what its components post on the event bus and\n"
+    "write to the log, each line with its game time.\n"
+    "\n"
+    "options:\n"
+    "  --scene NAME     the scene to load (default Startup; try Heartbeat)\n"
+    "  --seconds T      how long to run, in seconds of game time (default 5)\n"
+    "  --seed S         seed of the run's random source (default 1)\n"
+    "  --assets DIR     where the content is (default the source tree's assets/;\n"
+    "                   also RIDGELINE_ASSETS)\n"
+    "  --help           this text\n";
+
+bool ParseNumber(std::string_view text, double& out) {
+  char* end = nullptr;
+  const std::string s(text);
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end != nullptr && *end == '\0';
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--help") {
-      std::printf("usage: ridgeline [--help]\n");
+  ridgeline_app::DemoOptions options;
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= args.size()) {
+        std::fprintf(stderr, "ridgeline: %.*s needs a value\n", static_cast<int>(a.size()), a.data());
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string_view v;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
       return 0;
+    } else if (a == "--scene") {
+      if (!value(v)) return 2;
+      options.scene = std::string(v);
+    } else if (a == "--seconds") {
+      double s = 0;
+      if (!value(v) || !ParseNumber(v, s) || s < 0) {
+        std::fprintf(stderr, "ridgeline: --seconds takes a number of seconds\n");
+        return 2;
+      }
+      options.seconds = s;
+    } else if (a == "--seed") {
+      double s = 0;
+      if (!value(v) || !ParseNumber(v, s) || s < 0) {
+        std::fprintf(stderr, "ridgeline: --seed takes a whole number\n");
+        return 2;
+      }
+      options.seed = static_cast<std::uint64_t>(s);
+    } else if (a == "--assets") {
+      if (!value(v)) return 2;
+      engine::Resources::SetAssetsRoot(std::string(v));
+    } else {
+      std::fprintf(stderr, "ridgeline: unknown option %.*s (see --help)\n", static_cast<int>(a.size()),
+                   a.data());
+      return 2;
     }
   }
-  return 0;
+  return ridgeline_app::RunDemo(options, std::cout);
 }

@@ -1,0 +1,15 @@
+#include "apps/components.h"
+
+#include "apps/heartbeat.h"
+#include "engine/core/component_registry.h"
+#include "game/framework/framework_components.h"
+
+namespace ridgeline_app {
+
+void RegisterAllComponents() {
+  engine::ComponentRegistry& r = engine::ComponentRegistry::Instance();
+  TarnFramework::Core::RegisterFrameworkComponents(r);
+  RegisterAppComponents(r);
+}
+
+}  // namespace ridgeline_app

@@ -1,0 +1,38 @@
+#include "apps/demo_command.h"
+
+#include "apps/bus_printer.h"
+#include "apps/components.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/scene/scene_manager.h"
+#include "game/framework/notifacition_manager.h"
+
+namespace ridgeline_app {
+
+int RunDemo(const DemoOptions& options, std::ostream& out) {
+  RegisterAllComponents();
+  engine::RuntimeSettings settings;
+  settings.seed = options.seed;
+  engine::Runtime runtime(std::move(settings));
+  engine::Log::SetConsole(false);  // the printer shows every line with its time
+  BusPrinter printer(out);
+
+  out << "ridgeline: scene \"" << options.scene << "\", headless on the virtual clock (60 fps, seed "
+      << options.seed << "), " << options.seconds << " s of game time\n";
+  engine::Scene* scene = engine::SceneManager::LoadScene(options.scene);
+  if (scene == nullptr) {
+    engine::Log::SetConsole(true);
+    out << "ridgeline: the scene \"" << options.scene << "\" did not load (see the error above)\n";
+    return 1;
+  }
+  // The framework root of the scene made the bus while the scene loaded.
+  printer.Attach();
+  runtime.RunSeconds(options.seconds);
+  printer.Detach();
+  out << "ridgeline: " << runtime.time().frameCount << " frames, " << printer.posts() << " posts, "
+      << printer.lines() << " log lines\n";
+  engine::Log::SetConsole(true);
+  return 0;
+}
+
+}  // namespace ridgeline_app
