@@ -41,7 +41,10 @@ JsonFieldReader::JsonFieldReader(const Json& record, std::string context, const 
   if (!record.is_object()) throw DocumentError(context_ + ": expected an object" + suffix_);
   Frame top;
   top.value = &record;
-  for (std::string_view r : reserved) top.visited.emplace_back(r);
+  for (std::string_view r : reserved) {
+    top.visited.emplace_back(r);
+    reserved_.emplace_back(r);
+  }
   frames_.push_back(std::move(top));
 }
 
@@ -64,6 +67,14 @@ const Json* JsonFieldReader::Lookup(std::string_view name) {
     return &(*f.value)[f.index];
   }
   if (name.empty()) return nullptr;
+  if (frames_.size() == 1) {
+    // The record's own members ("type", "id", "enabled") are not fields: a field of that name is
+    // stored under another one, with the mapping in the type's Fields function.
+    for (const std::string& r : reserved_)
+      if (r == name)
+        Fail(name, "a field may not be named '" + r + "' (the component record's own member); store it as '" +
+                       r + "_'");
+  }
   auto it = f.value->find(name);
   if (it == f.value->end()) return nullptr;
   f.visited.emplace_back(name);

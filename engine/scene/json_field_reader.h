@@ -93,6 +93,7 @@ class JsonFieldReader final : public Fields {
   void CheckRefMembers(std::string_view name, const Json& ref, bool allowComponent) const;
 
   std::vector<Frame> frames_;
+  std::vector<std::string> reserved_;
   std::string context_;
   std::string suffix_;
   const ReferenceResolver* refs_;

@@ -265,6 +265,23 @@ INSTANTIATE_TEST_SUITE_P(Documents, BadDocumentTest, ::testing::ValuesIn(Cases()
                            return std::string(info.param.name);
                          });
 
+// A type whose Fields function names a member of the component record itself.
+class ClashingField final : public engine::Component {
+ public:
+  int id = 0;
+  void Fields(engine::Fields& f) { f.Field("id", id); }
+};
+
+TEST_F(SceneTest, FieldNamedLikeARecordMemberIsRefused) {
+  engine::ComponentRegistry::Instance().Register<ClashingField>("ClashingField");
+  const std::size_t objects = rt().ObjectCount();
+  EXPECT_FALSE(engine::SceneLoader::BuildText(
+      R"({"format": 1, "objects": [{"name": "A", "components": [{"type": "ClashingField", "id": "x"}]}]})", "clash.json",
+      nullptr));
+  EXPECT_NE(OnlyError().find("component 'ClashingField', field 'id': a field may not be named 'id'"), std::string::npos);
+  EXPECT_EQ(rt().ObjectCount(), objects);
+}
+
 TEST_F(SceneTest, DepthAtTheLimitLoads) {
   EXPECT_TRUE(
       engine::SceneLoader::BuildText(Nested(engine::SceneLoader::kMaxDepth - 1), "deep.json", nullptr));
