@@ -41,6 +41,8 @@ class Component : public Object {
   const ComponentType* Type() const { return type_; }
   /// Creation order key: steps run components in this order.
   std::uint64_t order() const { return order_; }
+  /// Step flags of the type (Step): systems skip components that do not take a callback.
+  std::uint32_t steps() const { return steps_; }
 
   bool enabled() const { return enabled_; }
   void set_enabled(bool on);

@@ -12,7 +12,8 @@
 //     as fit run. Each: FixedUpdate of every component, then each system's PhysicsStep (the
 //     simulation, then collision and trigger callbacks). With time scale 0 no fixed step runs.
 //  4. Update, then routines resume, then systems' Tweens, then LateUpdate.
-//  5. Systems' Render (windowed only), then end-of-frame routines, then pending destroys.
+//  5. Systems' Render (only a windowed run registers a drawing system), then end-of-frame routines,
+//     then systems' EndFrame, then pending destroys.
 // Within a step, components run in the order their objects were created, then the order they were
 // added, so runs repeat exactly.
 #include <cstdint>
