@@ -1,0 +1,55 @@
+#pragma once
+// Internal to engine/physics: the Bullet world of a PhysicsWorld and the lists it steps.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/detail/bullet_state.h"
+#include "engine/physics/detail/contact_tracker.h"
+
+namespace engine::detail {
+
+/// Whether two collision objects may touch: never within one body; a trigger needs a body on one
+/// side; solid contact needs a body that forces move on one side; and the layers must collide.
+inline bool LinksInteract(const ObjectLink& a, const ObjectLink& b) {
+  if (a.body != nullptr && a.body == b.body) return false;
+  if (a.trigger || b.trigger) {
+    if (a.body == nullptr && b.body == nullptr) return false;
+  } else if (!a.dynamic && !b.dynamic) {
+    return false;
+  }
+  return (a.layers & b.collidesWith) != 0;
+}
+
+/// Broadphase filter: the rules above for every new pair of bounding boxes.
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const ObjectLink* a = LinkOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const ObjectLink* b = LinkOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (a == nullptr || b == nullptr) return false;
+    return LinksInteract(*a, *b);
+  }
+};
+
+struct WorldImpl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+
+  /// matrix[i] bit j: layer i collides with layer j (kept symmetric).
+  std::array<std::uint32_t, 32> matrix{};
+  std::vector<Rigidbody*> bodies;      // registration order
+  std::vector<Collider*> colliders;    // registration order
+  std::vector<WheelCollider*> wheels;  // registration order
+  std::vector<Collider*> standalone;   // colliders with their own collision object, placed
+  ContactTracker contacts;
+  std::uint32_t nextSerial = 1;
+
+  std::uint32_t Row(int layer) const { return matrix[static_cast<std::size_t>(layer & 31)]; }
+  bool LayersCollide(int a, int b) const { return (Row(a) >> (b & 31) & 1u) != 0; }
+};
+
+}  // namespace engine::detail

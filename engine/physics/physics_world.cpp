@@ -1,0 +1,404 @@
+#include "engine/physics/physics_world.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/detail/world_impl.h"
+
+namespace engine {
+
+namespace {
+bool Finite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+}  // namespace
+
+namespace detail {
+
+WorldImpl* PhysicsAccess::Impl(const PhysicsWorld& w) {
+  return w.impl_.get();
+}
+
+void CheckBulletBuild() {
+  // Headers and library from different builds (float / double) link cleanly and then misbehave:
+  // a box's bounds computed inside the library give it away.
+  static const bool ok = [] {
+    btBoxShape box(btVector3(1.0f, 2.0f, 3.0f));
+    btVector3 lo;
+    btVector3 hi;
+    box.getAabb(btTransform::getIdentity(), lo, hi);
+    const bool good = std::fabs(hi.x() - 1.0f) < 1e-3f && std::fabs(hi.y() - 2.0f) < 1e-3f &&
+                      std::fabs(hi.z() - 3.0f) < 1e-3f && std::fabs(lo.z() + 3.0f) < 1e-3f;
+    if (!good)
+      Log::Error(
+          "Physics: the Bullet library is not the float build the engine was compiled against; "
+          "simulation results are not to be trusted");
+    return good;
+  }();
+  (void)ok;
+}
+
+namespace {
+
+// Layer filter between the shapes of a body and what they meet (the broadphase only sees whole bodies).
+bool ChildPairFilter(const btCollisionShape* a, const btCollisionShape* b) {
+  const auto* ca = static_cast<const Collider*>(a->getUserPointer());
+  const auto* cb = static_cast<const Collider*>(b->getUserPointer());
+  if (ca == nullptr || cb == nullptr) return true;
+  const ColliderState* sa = PhysicsAccess::State(*ca);
+  const ColliderState* sb = PhysicsAccess::State(*cb);
+  const PhysicsWorld* w = PhysicsAccess::World(*ca);
+  if (sa == nullptr || sb == nullptr || w == nullptr) return true;
+  return PhysicsAccess::Impl(*w)->LayersCollide(sa->layer, sb->layer);
+}
+
+bool IsMeshTriangle(const btCollisionObjectWrapper* w) {
+  return w->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE &&
+         w->getCollisionObject()->getCollisionShape()->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE;
+}
+
+// Contacts on a road mesh take the triangle's own normal near inner edges, so bodies slide across
+// the seams between triangles instead of catching on them.
+bool AdjustEdgeContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
+                       const btCollisionObjectWrapper* w1, int partId1, int index1) {
+  if (IsMeshTriangle(w1)) {
+    btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+  } else if (IsMeshTriangle(w0)) {
+    // Bullet's helper expects the mesh as the point's B side: swap sides around the call.
+    btManifoldPoint swapped = cp;
+    swapped.m_localPointB = cp.m_localPointA;
+    swapped.m_positionWorldOnB = cp.m_positionWorldOnA;
+    swapped.m_positionWorldOnA = cp.m_positionWorldOnB;
+    swapped.m_normalWorldOnB = -cp.m_normalWorldOnB;
+    btAdjustInternalEdgeContacts(swapped, w0, w1, partId0, index0);
+    cp.m_normalWorldOnB = -swapped.m_normalWorldOnB;
+    cp.m_positionWorldOnA = swapped.m_positionWorldOnB;
+    cp.m_localPointA = swapped.m_localPointB;
+  }
+  return false;
+}
+
+void InstallCallbacks() {
+  gCompoundChildShapePairCallback = ChildPairFilter;
+  gCompoundCompoundChildShapePairCallback = ChildPairFilter;
+  gContactAddedCallback = AdjustEdgeContact;
+}
+
+// The closest hit that passes the layer mask, the trigger rule and the excluded body.
+struct RayCallback final : btCollisionWorld::RayResultCallback {
+  std::uint32_t mask = 0;
+  bool hitTriggers = true;
+  const Rigidbody* exclude = nullptr;
+  Collider* collider = nullptr;
+  btVector3 normal{0, 1, 0};
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const ObjectLink* link = LinkOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (link == nullptr) return false;
+    if (exclude != nullptr && link->body == exclude) return false;
+    if (link->trigger && !hitTriggers) return false;
+    return (link->layers & mask) != 0;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const int index = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = ColliderOf(r.m_collisionObject, index);
+    if (c == nullptr) return m_closestHitFraction;
+    const ColliderState* s = PhysicsAccess::State(*c);
+    if (s == nullptr || ((1u << (s->layer & 31)) & mask) == 0) return m_closestHitFraction;
+    if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    collider = c;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+};
+
+constexpr float kMaxRayLength = 10000.0f;
+
+std::vector<PhysicsWorld*>& Worlds() {
+  static std::vector<PhysicsWorld*> worlds;
+  return worlds;
+}
+
+template <class T>
+void EraseFrom(std::vector<T*>& v, const T* item) {
+  v.erase(std::remove(v.begin(), v.end(), item), v.end());
+}
+
+}  // namespace
+}  // namespace detail
+
+// ---- lifetime ------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Runtime& runtime, PhysicsSettings settings)
+    : runtime_(runtime), impl_(std::make_unique<detail::WorldImpl>()) {
+  detail::CheckBulletBuild();
+  detail::InstallCallbacks();
+  detail::WorldImpl& w = *impl_;
+  w.matrix.fill(0xffffffffu);
+  w.world.getPairCache()->setOverlapFilterCallback(&w.filter);
+  w.world.setGravity(detail::ToBt(Finite(settings.gravity) ? settings.gravity : Vector3(0.0f, -9.81f, 0.0f)));
+  // Fixed solver settings and one thread: the same inputs give the same run.
+  btContactSolverInfo& solver = w.world.getSolverInfo();
+  solver.m_numIterations = std::max(1, settings.solverIterations);
+  solver.m_solverMode = SOLVER_USE_WARMSTARTING | SOLVER_SIMD;
+  // Static geometry's bounds are refreshed when it moves, not every step.
+  w.world.setForceUpdateAllAabbs(false);
+  w.contacts.Reserve(settings.contactCapacity, settings.pairCapacity);
+  w.bodies.reserve(64);
+  w.colliders.reserve(256);
+  w.wheels.reserve(32);
+  w.standalone.reserve(256);
+
+  runtime_.AddSystem(this);
+  detail::Worlds().push_back(this);
+
+  // Components already enabled before the world existed join now.
+  for (const auto& go : runtime_.objects()) {
+    for (const auto& comp : go->components()) {
+      if (!comp->isActiveAndEnabled()) continue;
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) AddBody(*rb);
+      if (auto* col = dynamic_cast<Collider*>(comp.get())) AddCollider(*col);
+      if (auto* wheel = dynamic_cast<WheelCollider*>(comp.get())) AddWheel(*wheel);
+    }
+  }
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  runtime_.RemoveSystem(this);
+  detail::WorldImpl& w = *impl_;
+  // Components outlive the world: they keep their settings and lose their Bullet side.
+  for (Collider* c : w.colliders) {
+    Unplace(*c);
+    c->state_.reset();
+    c->world_ = nullptr;
+  }
+  for (Rigidbody* rb : w.bodies) {
+    if (rb->state_ != nullptr && rb->state_->inWorld) {
+      rb->velocity_ = rb->velocity();
+      rb->angularVelocity_ = rb->angularVelocity();
+      w.world.removeRigidBody(rb->state_->body.get());
+    }
+    rb->state_.reset();
+    rb->world_ = nullptr;
+  }
+  for (WheelCollider* wheel : w.wheels) {
+    wheel->world_ = nullptr;
+    wheel->body_ = nullptr;
+  }
+  w.contacts.Clear();
+  detail::EraseFrom(detail::Worlds(), this);
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+  return detail::Worlds().empty() ? nullptr : detail::Worlds().back();
+}
+
+PhysicsWorld* PhysicsWorld::For(const Runtime& runtime) {
+  auto& worlds = detail::Worlds();
+  for (auto it = worlds.rbegin(); it != worlds.rend(); ++it)
+    if (&(*it)->runtime_ == &runtime) return *it;
+  return nullptr;
+}
+
+// ---- settings --------------------------------------------------------------------------------------
+
+Vector3 PhysicsWorld::gravity() const {
+  return detail::FromBt(impl_->world.getGravity());
+}
+
+void PhysicsWorld::SetGravity(const Vector3& g) {
+  if (!Finite(g)) return;
+  impl_->world.setGravity(detail::ToBt(g));
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    Log::Error("Physics.IgnoreLayerCollision: layers must be 0..31, got " + std::to_string(a) + " and " +
+               std::to_string(b));
+    return;
+  }
+  auto& m = impl_->matrix;
+  const std::uint32_t before = m[static_cast<std::size_t>(a)];
+  if (ignore) {
+    m[static_cast<std::size_t>(a)] &= ~(1u << b);
+    m[static_cast<std::size_t>(b)] &= ~(1u << a);
+  } else {
+    m[static_cast<std::size_t>(a)] |= 1u << b;
+    m[static_cast<std::size_t>(b)] |= 1u << a;
+  }
+  if (m[static_cast<std::size_t>(a)] == before) return;
+  // Bullet filters pairs when they form: re-place everything so the new rule applies to all.
+  for (Collider* c : impl_->colliders) Unplace(*c);
+  attachDirty_ = true;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return !impl_->LayersCollide(a, b);
+}
+
+std::uint32_t PhysicsWorld::LayerCollisionMask(int layer) const {
+  return impl_->Row(std::clamp(layer, 0, 31));
+}
+
+// ---- registration ----------------------------------------------------------------------------------
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+  if (body.world_ == this) return;
+  body.world_ = this;
+  body.state_ = std::make_unique<detail::BodyState>();
+  body.state_->serial = impl_->nextSerial++;
+  impl_->bodies.push_back(&body);
+  attachDirty_ = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+  if (body.world_ != this) return;
+  if (body.state_->body != nullptr) {
+    body.velocity_ = body.velocity();
+    body.angularVelocity_ = body.angularVelocity();
+  }
+  DropBody(body);
+  detail::EraseFrom(impl_->bodies, &body);
+  body.state_.reset();
+  body.world_ = nullptr;
+  attachDirty_ = true;
+}
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+  if (collider.world_ == this) return;
+  collider.world_ = this;
+  collider.state_ = std::make_unique<detail::ColliderState>();
+  collider.state_->serial = impl_->nextSerial++;
+  collider.state_->layer = collider.gameObject().layer();
+  impl_->colliders.push_back(&collider);
+  attachDirty_ = true;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+  if (collider.world_ != this) return;
+  Unplace(collider);
+  impl_->contacts.RemoveCollider(collider);
+  detail::EraseFrom(impl_->colliders, &collider);
+  collider.state_.reset();
+  collider.world_ = nullptr;
+  attachDirty_ = true;
+}
+
+void PhysicsWorld::AddWheel(WheelCollider& wheel) {
+  if (wheel.world_ == this) return;
+  wheel.world_ = this;
+  impl_->wheels.push_back(&wheel);
+  attachDirty_ = true;
+}
+
+void PhysicsWorld::RemoveWheel(WheelCollider& wheel) {
+  if (wheel.world_ != this) return;
+  detail::EraseFrom(impl_->wheels, &wheel);
+  wheel.world_ = nullptr;
+  wheel.body_ = nullptr;
+}
+
+void PhysicsWorld::Forget(Collider& collider) {
+  if (collider.world_ != this) return;
+  // The destructor runs: its object may be half gone, so nothing here reads the tree.
+  Unplace(collider);
+  impl_->contacts.Forget(collider);
+  detail::EraseFrom(impl_->colliders, &collider);
+  collider.state_.reset();
+  collider.world_ = nullptr;
+}
+
+void PhysicsWorld::Forget(Rigidbody& body) {
+  if (body.world_ != this) return;
+  DropBody(body);
+  detail::EraseFrom(impl_->bodies, &body);
+  body.state_.reset();
+  body.world_ = nullptr;
+  attachDirty_ = true;
+}
+
+void PhysicsWorld::Forget(WheelCollider& wheel) {
+  RemoveWheel(wheel);
+}
+
+void PhysicsWorld::OnComponentDestroyed(Component& c) {
+  if (auto* collider = dynamic_cast<Collider*>(&c)) impl_->contacts.FlushExitsOf(*collider);
+}
+
+Rigidbody* PhysicsWorld::FindBody(const Component& c) const {
+  for (const Transform* t = &c.transform(); t != nullptr; t = t->parent()) {
+    Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>();
+    if (rb != nullptr && rb->world_ == this && rb->state_ != nullptr) return rb;
+  }
+  return nullptr;
+}
+
+// ---- the step ----------------------------------------------------------------------------------------
+
+void PhysicsWorld::SyncTransforms() {
+  DetectChanges();
+  Resolve();
+  PushPoses();
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+  if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+  SyncTransforms();
+  PreStep(dt);
+  // Exactly one Bullet step of dt (no sub-stepping, no interpolation).
+  impl_->world.stepSimulation(dt, 0, dt);
+  ++stepCount_;
+  WriteBack();
+  impl_->contacts.Collect(impl_->dispatcher);
+  impl_->contacts.Dispatch();
+}
+
+// ---- queries --------------------------------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+  if (!Finite(origin) || !Finite(direction) || !(maxDistance > 0.0f)) return false;
+  const float length = glm::length(direction);
+  if (!(length > 1e-12f) || !std::isfinite(length)) return false;
+  SyncTransforms();
+  const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
+                           (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+  return CastRay(origin, direction / length, std::min(maxDistance, detail::kMaxRayLength),
+                 static_cast<std::uint32_t>(layerMask), hitTriggers, nullptr, hit);
+}
+
+bool PhysicsWorld::CastRay(const Vector3& origin, const Vector3& unitDirection, float length,
+                           std::uint32_t layerMask, bool hitTriggers, const Rigidbody* exclude,
+                           RaycastHit& hit) {
+  detail::RayCallback cb;
+  cb.mask = layerMask;
+  cb.hitTriggers = hitTriggers;
+  cb.exclude = exclude;
+  const Vector3 end = origin + unitDirection * length;
+  impl_->world.rayTest(detail::ToBt(origin), detail::ToBt(end), cb);
+  if (cb.collider == nullptr) return false;
+  hit.collider = cb.collider;
+  const detail::ColliderState* s = cb.collider->state_.get();
+  hit.rigidbody = s != nullptr ? s->body : nullptr;
+  hit.distance = cb.m_closestHitFraction * length;
+  hit.point = origin + unitDirection * hit.distance;
+  const Vector3 n = detail::FromBt(cb.normal);
+  const float nl = glm::length(n);
+  hit.normal = nl > 0.0f ? n / nl : -unitDirection;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#pragma once
+// Shared pieces of the physics tests: a runtime with its physics world, object builders, meshes and
+// a component that records the collision and trigger callbacks it receives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/triangle_mesh.h"
+#include "engine/physics/wheel_collider.h"
+
+namespace engine::physics_test {
+
+inline constexpr float kDt = 0.02f;
+
+/// Records every physics callback; `label` names the object in the shared event list.
+class ContactLog final : public Component {
+ public:
+  int collisionEnter = 0, collisionStay = 0, collisionExit = 0;
+  int triggerEnter = 0, triggerStay = 0, triggerExit = 0;
+  std::vector<std::string>* events = nullptr;
+  // The last collision enter, copied (the record is valid during the callback only).
+  Collider* enterCollider = nullptr;
+  Rigidbody* enterBody = nullptr;
+  Vector3 enterRelativeVelocity{0.0f};
+  std::vector<ContactPoint> enterContacts;
+  std::vector<Collider*> triggerOthers;
+
+  void OnCollisionEnter(const Collision& c) override {
+    ++collisionEnter;
+    enterCollider = c.collider;
+    enterBody = c.rigidbody;
+    enterRelativeVelocity = c.relativeVelocity;
+    enterContacts.assign(c.contacts.begin(), c.contacts.end());
+    Note("CollisionEnter", c.collider);
+  }
+  void OnCollisionStay(const Collision& c) override {
+    ++collisionStay;
+    (void)c;
+  }
+  void OnCollisionExit(const Collision& c) override {
+    ++collisionExit;
+    Note("CollisionExit", c.collider);
+  }
+  void OnTriggerEnter(Collider& other) override {
+    ++triggerEnter;
+    triggerOthers.push_back(&other);
+    Note("TriggerEnter", &other);
+  }
+  void OnTriggerStay(Collider&) override { ++triggerStay; }
+  void OnTriggerExit(Collider& other) override {
+    ++triggerExit;
+    Note("TriggerExit", &other);
+  }
+
+ private:
+  void Note(const char* what, Collider* other) {
+    if (events != nullptr) events->push_back(name() + " " + what + " " + (other ? other->name() : "?"));
+  }
+};
+
+/// Throws from every trigger enter (the run must go on).
+class ThrowingReceiver final : public Component {
+ public:
+  void OnTriggerEnter(Collider&) override { throw std::runtime_error("receiver failed on purpose"); }
+};
+
+/// A fresh runtime and physics world per test.
+class PhysicsTest : public ::testing::Test {
+ protected:
+  Runtime runtime;
+  PhysicsWorld world{runtime};
+
+  void Step(int steps = 1) {
+    for (int i = 0; i < steps; ++i) world.PhysicsStep(kDt);
+  }
+
+  GameObject* Object(const std::string& name, const Vector3& position = Vector3(0.0f),
+                     Transform* parent = nullptr) {
+    GameObject* go = runtime.CreateGameObject(name, parent);
+    if (parent == nullptr)
+      go->transform().SetPosition(position);
+    else
+      go->transform().SetLocalPosition(position);
+    return go;
+  }
+
+  /// A static box whose top face is at y = 0.
+  BoxCollider* Ground(const std::string& name = "Ground", float size = 40.0f) {
+    GameObject* go = Object(name, Vector3(0.0f, -0.5f, 0.0f));
+    BoxCollider* box = go->AddComponent<BoxCollider>();
+    box->SetSize(Vector3(size, 1.0f, size));
+    return box;
+  }
+
+  /// A dynamic ball of radius 0.5.
+  Rigidbody* Ball(const std::string& name, const Vector3& position, float mass = 1.0f) {
+    GameObject* go = Object(name, position);
+    Rigidbody* rb = go->AddComponent<Rigidbody>();
+    rb->SetMass(mass);
+    go->AddComponent<SphereCollider>();
+    return rb;
+  }
+};
+
+/// A flat grid of `cells` x `cells` squares (two triangles each) of `size` metres, at y = 0,
+/// facing up, centred on the origin.
+inline std::shared_ptr<const TriangleMesh> FlatGrid(float size, int cells, const std::string& name = "grid") {
+  std::vector<Vector3> vertices;
+  std::vector<std::uint32_t> indices;
+  const int n = cells + 1;
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x)
+      vertices.emplace_back(-0.5f * size + size * static_cast<float>(x) / static_cast<float>(cells), 0.0f,
+                            -0.5f * size + size * static_cast<float>(z) / static_cast<float>(cells));
+  for (int z = 0; z < cells; ++z) {
+    for (int x = 0; x < cells; ++x) {
+      const auto i = static_cast<std::uint32_t>(z * n + x);
+      const auto row = static_cast<std::uint32_t>(n);
+      indices.insert(indices.end(), {i, i + row, i + 1, i + 1, i + row, i + row + 1});
+    }
+  }
+  return TriangleMesh::Create(std::move(vertices), std::move(indices), name);
+}
+
+inline bool Finite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool Finite(const Quaternion& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+}  // namespace engine::physics_test
