@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/component_type.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/detail/bullet_state.h"
@@ -26,9 +25,9 @@ Vector3 PointVelocity(const Rigidbody* body, const Vector3& p) {
   return s->preVelocity + glm::cross(s->preAngularVelocity, p - s->preCenter);
 }
 
+// A component whose type overrides none of the callbacks costs nothing here.
 bool TakesPhysicsEvents(const Component& c) {
-  // Registered types say which steps they use; an unregistered type's defaults are empty calls.
-  return c.Type() == nullptr || (c.Type()->steps & kStepPhysicsEvents) != 0;
+  return (c.steps() & kStepPhysicsEvents) != 0;
 }
 
 // Calls `call` on every live, enabled component of the object that takes physics events.
