@@ -28,7 +28,11 @@ void CallMember(Component* c, const char* what) {
 }
 }  // namespace
 
-Runtime::Runtime(RuntimeSettings settings) : previous_(current_) {
+namespace {
+std::uint64_t g_nextRuntimeSerial = 1;
+}
+
+Runtime::Runtime(RuntimeSettings settings) : previous_(current_), serial_(g_nextRuntimeSerial++) {
   current_ = this;
   Time::Bind(&time_);
   time_.targetFrameRate = settings.targetFrameRate;
@@ -157,7 +161,7 @@ void Runtime::DestroyComponentNow(Component* c) {
   if (c->enabledCalled_) DisableComponent(c);
   if (c->awoken_) CallMember<&Component::OnDestroy>(c, "OnDestroy");
   routines_.StopOwner(c);
-  for (RuntimeSystem* s : systems_) s->OnComponentDestroyed(*c);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnComponentDestroyed(*c);
   RemoveFromSteps(c);
   pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), c), pendingStarts_.end());
   batch_.erase(std::remove(batch_.begin(), batch_.end(), c), batch_.end());
@@ -182,7 +186,7 @@ void Runtime::DestroyObjectNow(GameObject* root) {
       if (comp->enabledCalled_) DisableComponent(comp);
       if (comp->awoken_) CallMember<&Component::OnDestroy>(comp, "OnDestroy");
       routines_.StopOwner(comp);
-      for (RuntimeSystem* s : systems_) s->OnComponentDestroyed(*comp);
+      for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnComponentDestroyed(*comp);
       RemoveFromSteps(comp);
     }
   }
@@ -249,7 +253,7 @@ void Runtime::Activate(GameObject& go) {
     if (std::find(batch_.begin(), batch_.end(), comp) != batch_.end()) continue;
     AwakeAndEnable(comp);
   }
-  for (RuntimeSystem* s : systems_) s->OnActiveChanged(go);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnActiveChanged(go);
 }
 
 void Runtime::Deactivate(GameObject& go) {
@@ -259,7 +263,7 @@ void Runtime::Deactivate(GameObject& go) {
     if (comp->enabledCalled_) DisableComponent(comp);
     routines_.StopOwner(comp);
   }
-  for (RuntimeSystem* s : systems_) s->OnActiveChanged(go);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnActiveChanged(go);
 }
 
 void Runtime::BeginBatch() {
@@ -379,7 +383,7 @@ void Runtime::FixedStep() {
   time_.fixedTime += time_.fixedDeltaTime;
   RunStep(fixedUpdates_, kStepFixedUpdate, &Component::FixedUpdate);
   ++walkDepth_;
-  for (RuntimeSystem* s : systems_) s->PhysicsStep(time_.fixedDeltaTime);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(time_.fixedDeltaTime);
   --walkDepth_;
   time_.inFixedStep = false;
 }
@@ -393,7 +397,7 @@ void Runtime::Tick() {
   time_.time += unscaled * time_.timeScale;
   time_.realtimeSinceStartup = clock_->Now();
   time_.frameCount += 1;
-  for (RuntimeSystem* s : systems_) s->BeginFrame();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
 
   // 2. Starts.
   RunStarts();
@@ -415,15 +419,15 @@ void Runtime::Tick() {
   RunStep(updates_, kStepUpdate, &Component::Update);
   ++walkDepth_;
   routines_.ResumeFrame(time_.time, time_.realtimeSinceStartup, time_.frameCount);
-  for (RuntimeSystem* s : systems_) s->Tweens();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Tweens();
   --walkDepth_;
   RunStep(lateUpdates_, kStepLateUpdate, &Component::LateUpdate);
 
   // 5. Drawing, end of frame, destroys.
   ++walkDepth_;
-  for (RuntimeSystem* s : systems_) s->Render();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
   routines_.ResumeEndOfFrame();
-  for (RuntimeSystem* s : systems_) s->EndFrame();
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
   --walkDepth_;
   FlushDestroys();
 }

@@ -63,6 +63,8 @@ class Runtime {
 
   /// The runtime game code talks to; the newest live one.
   static Runtime* Current() { return current_; }
+  /// Unique for the process: tells a runtime from a later one made at the same address.
+  std::uint64_t serial() const { return serial_; }
 
   // Objects.
   /// Creates an active object at the root of the active scene (or under `parent`).
@@ -165,6 +167,7 @@ class Runtime {
 
   static Runtime* current_;
   Runtime* previous_ = nullptr;
+  std::uint64_t serial_ = 0;
 
   TimeState time_;
   std::unique_ptr<Clock> clock_;

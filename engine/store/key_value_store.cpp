@@ -355,7 +355,7 @@ int KeyValueStore::BeginLevel() {
 
 bool KeyValueStore::EndLevel(int level, bool commit) {
   assert(level == depth_ && "batches must end in the reverse order they began");
-  auto step = [this](sqlite3_stmt* stmt) {
+  auto step = [](sqlite3_stmt* stmt) {
     StatementUse use(stmt);
     return sqlite3_step(stmt) == SQLITE_DONE;
   };
