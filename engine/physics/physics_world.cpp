@@ -160,6 +160,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime, PhysicsSettings settings)
   w.colliders.reserve(256);
   w.wheels.reserve(32);
   w.standalone.reserve(256);
+  w.joints.reserve(64);
 
   runtime_.AddSystem(this);
   detail::Worlds().push_back(this);
@@ -178,6 +179,9 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime, PhysicsSettings settings)
 PhysicsWorld::~PhysicsWorld() {
   runtime_.RemoveSystem(this);
   detail::WorldImpl& w = *impl_;
+  // Joints hold constraints on the bodies below: they let go first.
+  for (detail::JointHook* j : w.joints) j->OnWorldClosing();
+  w.joints.clear();
   // Components outlive the world: they keep their settings and lose their Bullet side.
   for (Collider* c : w.colliders) {
     Unplace(*c);
@@ -357,6 +361,7 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::PhysicsStep(float dt) {
   if (!(dt > 0.0f) || !std::isfinite(dt)) return;
   SyncTransforms();
+  for (detail::JointHook* j : impl_->joints) j->BeforeWorldStep();
   PreStep(dt);
   // Exactly one Bullet step of dt (no sub-stepping, no interpolation).
   impl_->world.stepSimulation(dt, 0, dt);

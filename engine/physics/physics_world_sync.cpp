@@ -250,6 +250,9 @@ void PhysicsWorld::CreateBody(Rigidbody& rb) {
   detail::BodyState& b = *rb.state_;
   b.compound = std::make_unique<btCompoundShape>(true, 0);
   btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, b.compound.get(), btVector3(1, 1, 1));
+  // Born where it stands: a kinematic body's first step would read the move from the origin as
+  // its velocity (and throw whatever it touches or holds by a joint).
+  info.m_startWorldTransform = BodyFrame(rb);
   info.m_friction = kFriction;
   info.m_restitution = 0.0f;
   info.m_linearDamping = 0.0f;
@@ -327,6 +330,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::DropBody(Rigidbody& rb) {
+  for (detail::JointHook* j : impl_->joints) j->OnBodyDropping(rb);
   detail::BodyState& b = *rb.state_;
   if (b.inWorld) {
     impl_->world.removeRigidBody(b.body.get());

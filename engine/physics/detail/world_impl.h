@@ -6,6 +6,7 @@
 
 #include "engine/physics/detail/bullet_state.h"
 #include "engine/physics/detail/contact_tracker.h"
+#include "engine/physics/detail/joint_hook.h"
 
 namespace engine::detail {
 
@@ -45,6 +46,7 @@ struct WorldImpl {
   std::vector<Collider*> colliders;    // registration order
   std::vector<WheelCollider*> wheels;  // registration order
   std::vector<Collider*> standalone;   // colliders with their own collision object, placed
+  std::vector<JointHook*> joints;      // enabled joints, in registration order
   ContactTracker contacts;
   std::uint32_t nextSerial = 1;
 
