@@ -6,6 +6,7 @@
 #include "game/framework/framework_kits.h"
 #include "game/framework/framework_singletons.h"
 #include "game/framework/tarn_debug.h"
+#include "game/resources/resource_kits.h"
 
 namespace TarnFramework::Core {
 
@@ -39,11 +40,13 @@ K* FrameworkMain::AddKit() {
 
 void FrameworkMain::BuildKits() {
   // Fixed order: each kit's OnInit runs completely before the next kit is made, so a later kit may
-  // use an earlier one's service. The UI, cache, audio and pool kits take slots 1-4 and the
-  // resource kit slot 7 when their services exist.
-  eventKit = AddKit<EventKit>();      // 5
-  taskKit = AddKit<TaskKit>();        // 6
-  updaterKit = AddKit<UpdaterKit>();  // 8
+  // use an earlier one's service. The UI, cache and audio kits take slots 1-3 when their services
+  // exist.
+  poolKit = AddKit<PoolKit>();          // 4
+  eventKit = AddKit<EventKit>();        // 5
+  taskKit = AddKit<TaskKit>();          // 6
+  resourceKit = AddKit<ResourceKit>();  // 7
+  updaterKit = AddKit<UpdaterKit>();    // 8
 }
 
 void FrameworkMain::Update() {

@@ -10,6 +10,10 @@
 
 #include "framework_test_support.h"
 #include "game/framework/framework_kits.h"
+#include "game/resources/pool_manager.h"
+#include "game/resources/pool_node.h"
+#include "game/resources/res_manager.h"
+#include "game/resources/resource_kits.h"
 
 namespace TarnFramework::Core::test {
 namespace {
@@ -27,6 +31,37 @@ struct KitRow {
 // Probes live for the test run; each records into the order it was given.
 std::vector<std::unique_ptr<ProbeUpdater>> g_updaterProbes;
 
+// A pooled node in the logic list whose countdown records the kit's name on every pool pass.
+class ProbePoolNode final : public PoolNode {
+ public:
+  void ChildLogic(float) override { order->push_back(name); }
+  Order* order = nullptr;
+  const char* name = "";
+};
+void ProbePools(FrameworkMain& root, Order& order, const char* name) {
+  auto* node = root.gameObject().runtime().CreateGameObject("ProbePoolNode")->AddComponent<ProbePoolNode>();
+  node->order = &order;
+  node->name = name;
+  node->live = 1000.0f;
+  node->BeginLogic();
+  PoolManager::instance->JoinLogic(node);
+}
+// A request for a path with no file, handed out one copy per frame: its callback records the name.
+class ProbeLoadCallback final : public IResLoadCallback {
+ public:
+  ProbeLoadCallback(Order* order, const char* name) : order_(order), name_(name) {}
+  void OnLoad(const std::string&, engine::Object*, const std::any&) override { order_->push_back(name_); }
+
+ private:
+  Order* order_;
+  const char* name_;
+};
+std::vector<std::unique_ptr<ProbeLoadCallback>> g_loadProbes;
+void ProbeResources(FrameworkMain&, Order& order, const char* name) {
+  g_loadProbes.push_back(std::make_unique<ProbeLoadCallback>(&order, name));
+  ResManager::instance->frameLoadNum = 1;
+  ResManager::instance->LoadRes("Tests/Resources/NoSuchProbe", 1000, g_loadProbes.back().get());
+}
 void ProbeTasks(FrameworkMain&, Order& order, const char* name) {
   TaskLogic::Instance->AddAction(std::make_shared<ProbeAction>(&order, name));
 }
@@ -36,10 +71,9 @@ void ProbeUpdaters(FrameworkMain&, Order& order, const char* name) {
 }
 
 const KitRow kKits[] = {
-    // 1 UIKit, 2 CacheKit, 3 AudioKit, 4 PoolKit
-    {typeid(EventKit), "EventKit", nullptr},
-    {typeid(TaskKit), "TaskKit", &ProbeTasks},
-    // 7 ResourceKit
+    // 1 UIKit, 2 CacheKit, 3 AudioKit
+    {typeid(PoolKit), "PoolKit", &ProbePools},          {typeid(EventKit), "EventKit", nullptr},
+    {typeid(TaskKit), "TaskKit", &ProbeTasks},          {typeid(ResourceKit), "ResourceKit", &ProbeResources},
     {typeid(UpdaterKit), "UpdaterKit", &ProbeUpdaters},
 };
 
@@ -48,6 +82,7 @@ class KitOrderTest : public FrameworkTest {
   void TearDown() override {
     FrameworkTest::TearDown();
     g_updaterProbes.clear();
+    g_loadProbes.clear();
   }
 };
 
@@ -59,7 +94,8 @@ TEST_F(KitOrderTest, KitsAreMadeInTheFixedOrder) {
         << "slot " << i << ": " << kKits[i].name;
   }
   // Each kit is also in its own field.
-  const std::vector<FrameworKit*> fields = {root->eventKit, root->taskKit, root->updaterKit};
+  const std::vector<FrameworKit*> fields = {root->poolKit, root->eventKit, root->taskKit, root->resourceKit,
+                                            root->updaterKit};
   EXPECT_EQ(root->kitArr, fields);
 }
 
