@@ -2,13 +2,13 @@
 
 #include "apps/heartbeat.h"
 #include "engine/core/component_registry.h"
-#include "game/framework/framework_components.h"
+#include "game/game_components.h"
 
 namespace ridgeline_app {
 
 void RegisterAllComponents() {
   engine::ComponentRegistry& r = engine::ComponentRegistry::Instance();
-  TarnFramework::Core::RegisterFrameworkComponents(r);
+  ridgeline::RegisterGameComponents(r);
   RegisterAppComponents(r);
 }
 

@@ -1,0 +1,27 @@
+#include "game/game_components.h"
+
+#include "engine/animation/animation_components.h"
+#include "engine/audio/audio_components.h"
+#include "engine/physics/joint_components.h"
+#include "engine/physics/physics_components.h"
+#include "engine/render/render_components.h"
+#include "engine/spline/spline_components.h"
+#include "game/framework/framework_components.h"
+#include "game/race/road/road_components.h"
+#include "game/resources/resource_components.h"
+
+namespace ridgeline {
+
+void RegisterGameComponents(engine::ComponentRegistry& registry) {
+  engine::RegisterPhysicsComponents(registry);
+  engine::RegisterJointComponents(registry);
+  engine::RegisterSplineComponents(registry);
+  engine::RegisterEngineRenderComponents(registry);
+  engine::RegisterEngineAnimationComponents(registry);
+  engine::RegisterEngineAudioComponents(registry);
+  TarnFramework::Core::RegisterFrameworkComponents(registry);
+  TarnFramework::Core::RegisterResourceComponents(registry);
+  RaceGame::Road::RegisterRoadComponents(registry);
+}
+
+}  // namespace ridgeline
