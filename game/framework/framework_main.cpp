@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
+#include "game/data/cache_kit.h"
 #include "game/framework/framework_kits.h"
 #include "game/framework/framework_singletons.h"
 #include "game/framework/tarn_debug.h"
@@ -40,8 +41,9 @@ K* FrameworkMain::AddKit() {
 
 void FrameworkMain::BuildKits() {
   // Fixed order: each kit's OnInit runs completely before the next kit is made, so a later kit may
-  // use an earlier one's service. The UI, cache and audio kits take slots 1-3 when their services
+  // use an earlier one's service. The UI and audio kits take slots 1 and 3 when their services
   // exist.
+  dataKit = AddKit<CacheKit>();         // 2
   poolKit = AddKit<PoolKit>();          // 4
   eventKit = AddKit<EventKit>();        // 5
   taskKit = AddKit<TaskKit>();          // 6

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework_test_support.h"
+#include "game/data/cache_kit.h"
 #include "game/framework/framework_kits.h"
 #include "game/resources/pool_manager.h"
 #include "game/resources/pool_node.h"
@@ -71,9 +72,13 @@ void ProbeUpdaters(FrameworkMain&, Order& order, const char* name) {
 }
 
 const KitRow kKits[] = {
-    // 1 UIKit, 2 CacheKit, 3 AudioKit
-    {typeid(PoolKit), "PoolKit", &ProbePools},          {typeid(EventKit), "EventKit", nullptr},
-    {typeid(TaskKit), "TaskKit", &ProbeTasks},          {typeid(ResourceKit), "ResourceKit", &ProbeResources},
+    // 1 UIKit
+    {typeid(CacheKit), "CacheKit", nullptr},
+    // 3 AudioKit
+    {typeid(PoolKit), "PoolKit", &ProbePools},
+    {typeid(EventKit), "EventKit", nullptr},
+    {typeid(TaskKit), "TaskKit", &ProbeTasks},
+    {typeid(ResourceKit), "ResourceKit", &ProbeResources},
     {typeid(UpdaterKit), "UpdaterKit", &ProbeUpdaters},
 };
 
@@ -94,8 +99,8 @@ TEST_F(KitOrderTest, KitsAreMadeInTheFixedOrder) {
         << "slot " << i << ": " << kKits[i].name;
   }
   // Each kit is also in its own field.
-  const std::vector<FrameworKit*> fields = {root->poolKit, root->eventKit, root->taskKit, root->resourceKit,
-                                            root->updaterKit};
+  const std::vector<FrameworKit*> fields = {root->dataKit, root->poolKit,     root->eventKit,
+                                            root->taskKit, root->resourceKit, root->updaterKit};
   EXPECT_EQ(root->kitArr, fields);
 }
 
