@@ -6,6 +6,7 @@
 #include "engine/physics/physics_components.h"
 #include "engine/render/render_components.h"
 #include "engine/spline/spline_components.h"
+#include "game/data/data_components.h"
 #include "game/framework/framework_components.h"
 #include "game/race/road/road_components.h"
 #include "game/resources/resource_components.h"
@@ -21,6 +22,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   engine::RegisterEngineAudioComponents(registry);
   TarnFramework::Core::RegisterFrameworkComponents(registry);
   TarnFramework::Core::RegisterResourceComponents(registry);
+  RaceGame::Data::RegisterDataComponents(registry);
   RaceGame::Road::RegisterRoadComponents(registry);
 }
 
