@@ -11,6 +11,8 @@ struct DemoOptions {
   std::string scene = "Startup";
   double seconds = 5.0;
   std::uint64_t seed = 1;
+  /// Where the player's progress is kept; empty: RIDGELINE_DATA_DIR, else $XDG_DATA_HOME/ridgeline.
+  std::string dataDir;
 };
 
 /// Runs the scene for `seconds` of game time; 0 on success, 1 when the scene does not load.

@@ -22,6 +22,8 @@ const char* kUsage =
     "  --scene NAME     the scene to load (default Startup; try Heartbeat)\n"
     "  --seconds T      how long to run, in seconds of game time (default 5)\n"
     "  --seed S         seed of the run's random source (default 1)\n"
+    "  --data-dir DIR   where the player's progress is kept (default $RIDGELINE_DATA_DIR,\n"
+    "                   else $XDG_DATA_HOME/ridgeline, else ~/.local/share/ridgeline)\n"
     "  --assets DIR     where the content is (default the source tree's assets/;\n"
     "                   also RIDGELINE_ASSETS)\n"
     "  --help           this text\n";
@@ -69,6 +71,9 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.seed = static_cast<std::uint64_t>(s);
+    } else if (a == "--data-dir") {
+      if (!value(v)) return 2;
+      options.dataDir = std::string(v);
     } else if (a == "--assets") {
       if (!value(v)) return 2;
       engine::Resources::SetAssetsRoot(std::string(v));

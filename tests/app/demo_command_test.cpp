@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -7,10 +9,21 @@
 
 namespace {
 
+// A fresh data folder per process: the runs never touch the user's own.
+const std::string& TempDataDir() {
+  static const std::string dir = [] {
+    std::string templ = (std::filesystem::temp_directory_path() / "ridgeline-app-XXXXXX").string();
+    const char* made = mkdtemp(templ.data());
+    return std::string(made != nullptr ? made : "");
+  }();
+  return dir;
+}
+
 std::string RunScene(const std::string& scene, double seconds) {
   ridgeline_app::DemoOptions o;
   o.scene = scene;
   o.seconds = seconds;
+  o.dataDir = TempDataDir();
   std::ostringstream out;
   EXPECT_EQ(ridgeline_app::RunDemo(o, out), 0) << out.str();
   return out.str();
@@ -51,9 +64,17 @@ TEST(DemoCommandTest, TheSameOptionsPrintTheSameRun) {
   EXPECT_EQ(RunScene("Startup", 3), RunScene("Startup", 3));
 }
 
+TEST(DemoCommandTest, TheRunKeepsItsStoreInTheDataFolderItWasGiven) {
+  const std::string out = RunScene("Startup", 0.5);
+  EXPECT_NE(out.find("data folder " + std::filesystem::canonical(TempDataDir()).string()), std::string::npos)
+      << out;
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(TempDataDir()) / "prefs.sqlite3"));
+}
+
 TEST(DemoCommandTest, AMissingSceneFailsWithAMessage) {
   ridgeline_app::DemoOptions o;
   o.scene = "NoSuchScene";
+  o.dataDir = TempDataDir();
   std::ostringstream out;
   EXPECT_EQ(ridgeline_app::RunDemo(o, out), 1);
   EXPECT_NE(out.str().find("did not load"), std::string::npos);
