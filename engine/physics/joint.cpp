@@ -25,6 +25,11 @@ Vector3 Perpendicular(const Vector3& v) {
   return glm::normalize(glm::cross(v, other));
 }
 
+// Joints get more solver passes than contacts: a limb yanked hard (a crash's blast throws a 2 kg
+// arm much faster than the 14 kg body it hangs on) should stretch its joint by centimetres, not
+// tear it open for a step.
+constexpr int kSolverIterations = 40;
+
 float Radians(float degrees) {
   return degrees * Mathf::Deg2Rad;
 }
@@ -130,6 +135,7 @@ struct JointState final : JointHook {
     }
     constraint = owner.MakeConstraint(*btA, *btB, frameA, frameB);
     if (constraint == nullptr) return;
+    constraint->setOverrideNumSolverIterations(kSolverIterations);
     PhysicsAccess::Impl(*world)->world.addConstraint(constraint.get(), !owner.enableCollision_);
     bodyA = a;
     bodyB = b;
