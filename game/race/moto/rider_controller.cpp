@@ -160,8 +160,14 @@ void RiderController::AcitveRagdoll() {
   isRagdoll_ = true;
   if (engine::Animator* a = animator.Get()) a->set_enabled(false);
   if (engine::Ragdoll* r = ragdoll_.Get()) r->SetRagdoll(true);
-  for (const engine::Ref<engine::Rigidbody>& rb : rigidbodies)
-    if (rb) rb->SetIsKinematic(false);
+  // A posed part carried by the motorbike moves with it, but the rider falls from rest: the crash
+  // stops the motorbike dead and the blast that follows is what throws the rider.
+  for (const engine::Ref<engine::Rigidbody>& rb : rigidbodies) {
+    if (!rb) continue;
+    rb->SetIsKinematic(false);
+    rb->SetVelocity(engine::Vector3(0.0f));
+    rb->SetAngularVelocity(engine::Vector3(0.0f));
+  }
   for (const engine::Ref<engine::Collider>& c : colliders)
     if (c) c->SetIsTrigger(false);
 }

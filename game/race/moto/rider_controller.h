@@ -90,7 +90,7 @@ class RiderController final : public engine::Component {
   float NormalizeSpeed() const;
   /// Installs a motorbike model's clips over the animator's controller.
   void SetAnimation(const MotoRiderClips& _moto);
-  /// Ragdoll: animator off, every body dynamic, every collider solid.
+  /// Ragdoll: animator off, every body dynamic (from rest), every collider solid.
   void AcitveRagdoll();
   /// Riding pose: every body kinematic, every collider a trigger, the parts back in the riding
   /// pose, animator on and advanced by one frame.

@@ -289,6 +289,20 @@ TEST_F(RiderRagdollTest, ACrashThrowsTheRiderAsOneBodyAndTheResetPutsItBackInThe
     EXPECT_NEAR(glm::length(rider->rigidbodies[i]->transform().localPosition() - positions[i]), 0.0f, 1e-5f);
 }
 
+TEST_F(RiderRagdollTest, ARiderCarriedAtSpeedFallsFromRestWhereTheCrashHappened) {
+  for (int i = 0; i < 20; ++i) {
+    bike->transform().Translate(Vector3(0.0f, 0.0f, 0.5f));  // 25 m/s
+    Step();
+  }
+  const Vector3 at = rider->ragdoll()->centerOfMass();
+  go->transform().SetParent(nullptr, true);
+  rider->AcitveRagdoll();
+  Step(50);
+  // Dropped, not flung on at the motorbike's speed: a second at 25 m/s would be 25 m.
+  EXPECT_LT(std::fabs(rider->ragdoll()->centerOfMass().z - at.z), 1.0f);
+  EXPECT_LT(rider->ragdoll()->centerOfMass().y, at.y - 0.3f);
+}
+
 TEST_F(RiderRagdollTest, ForcesReachEveryPartOnlyWhileTheRiderIsARagdoll) {
   Step();
   rider->RagdollAddForce(Vector3(0.0f, 50.0f, 0.0f), engine::ForceMode::VelocityChange);
