@@ -8,6 +8,8 @@
 #include "engine/spline/spline_components.h"
 #include "game/data/data_components.h"
 #include "game/framework/framework_components.h"
+#include "game/race/moto/moto_drive_components.h"
+#include "game/race/moto/moto_rider_components.h"
 #include "game/race/road/road_components.h"
 #include "game/resources/resource_components.h"
 
@@ -24,6 +26,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   TarnFramework::Core::RegisterResourceComponents(registry);
   RaceGame::Data::RegisterDataComponents(registry);
   RaceGame::Road::RegisterRoadComponents(registry);
+  RaceGame::Moto::RegisterMotoDriveComponents(registry);
+  RaceGame::Moto::RegisterMotoRiderComponents(registry);
 }
 
 }  // namespace ridgeline
