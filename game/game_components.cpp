@@ -6,6 +6,7 @@
 #include "engine/physics/physics_components.h"
 #include "engine/render/render_components.h"
 #include "engine/spline/spline_components.h"
+#include "game/animation/animation_components.h"
 #include "game/data/data_components.h"
 #include "game/framework/framework_components.h"
 #include "game/race/moto/moto_drive_components.h"
@@ -26,6 +27,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   TarnFramework::Core::RegisterResourceComponents(registry);
   RaceGame::Data::RegisterDataComponents(registry);
   RaceGame::Road::RegisterRoadComponents(registry);
+  Tarn::Lerp::RegisterLerpComponents(registry);
   RaceGame::Moto::RegisterMotoDriveComponents(registry);
   RaceGame::Moto::RegisterMotoRiderComponents(registry);
 }
