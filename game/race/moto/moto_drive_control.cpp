@@ -398,9 +398,7 @@ void MotoDriveControl::CapSpeed() {
     body.SetVelocity(forwardVelocity / _forwardVelocity_m * cap + fixForce.change + fixForceY2Spline.change);
   } else if (GroundStatus == 3 && Ground_InputTime_Tick > 0.01f && glm::dot(velocity, velocity) > 0.1f &&
              glm::dot(transform().forward(), velocity) > 0.75f && glm::dot(WheelHitNormal, velocity) < 0.1f) {
-    // A throttle time of 0 reaches the cap at once.
-    const float ramp =
-        Ground_InputTime > 0.0f ? Mathf::Clamp(Ground_InputTime_Tick / Ground_InputTime, 0.0f, 1.0f) : 1.0f;
+    const float ramp = Mathf::Clamp(Ground_InputTime_Tick / Ground_InputTime, 0.0f, 1.0f);
     body.SetVelocity(glm::normalize(velocity) * (cap * ramp));
   }
 }
