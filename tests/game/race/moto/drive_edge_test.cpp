@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/mathf.h"
+#include "game/resources/pool_manager.h"
+#include "game/resources/pool_node.h"
 #include "tests/game/race/moto/drive_test_support.h"
 
 namespace RaceGame::Moto::test {
@@ -248,6 +250,39 @@ TEST_F(DriveTest, ResetDataPutsTheModelAtRest) {
         &drive.fixForceY2Spline, &drive.fixGroundForce})
     EXPECT_EQ(c->change, Vector3(0.0f));
   for (const auto& w : drive.m_WheelColliders) EXPECT_EQ(w->motorTorque(), 0.0f);
+}
+
+TEST_F(DriveTest, EachWheelGetsAPooledSparkThatFollowsItsContact) {
+  LoadFlatGround("Untagged");
+  engine::GameObject* framework = runtime->CreateGameObject("Pools");
+  auto* pools = framework->AddComponent<TarnFramework::Core::PoolManager>();
+  TarnFramework::Core::PoolManager::instance = pools;
+  struct Unset {
+    ~Unset() { TarnFramework::Core::PoolManager::instance = nullptr; }
+  } unset;
+  pools->DestoryPool.SetParent(&framework->transform());
+  for (int i = 0; i < 3; ++i)
+    pools->DestoryPool.OnLoad(MotoDriveControl::kTouchDownEffect, runtime->CreateGameObject("Spark"), {});
+
+  DriveRider* rider = Spawn(kMotos[0], 50.0f);
+  ASSERT_NE(rider, nullptr);
+  EXPECT_EQ(pools->DestoryPool.UsingCount(MotoDriveControl::kTouchDownEffect), 2u) << "one per wheel";
+  RunSteps(5);
+  const MotoDriveControl& drive = rider->drive();
+  for (std::size_t k = 0; k < 2; ++k) {
+    engine::GameObject* spark = rider->effects.wheelEffects[k];
+    ASSERT_NE(spark, nullptr) << "wheel " << k;
+    EXPECT_EQ(spark->transform().parent(), &rider->Root());
+    Vector3 centre(0.0f);
+    engine::Quaternion turn(1.0f, 0.0f, 0.0f, 0.0f);
+    drive.m_WheelColliders[k]->GetWorldPose(centre, turn);
+    const float radius = drive.m_WheelColliders[k]->radius();
+    // Placed in the last drive step; the physics step has moved the wheel on a little since.
+    EXPECT_LT(glm::distance(spark->transform().position(), centre - Vector3(0.0f, radius, 0.0f)), 0.05f);
+    EXPECT_LT(AngleDegrees(spark->transform().up(), Vector3(0.0f, -1.0f, 0.0f)), 2.0f)
+        << "turned to face down";
+  }
+  EXPECT_NE(rider->effects.wheelEffects[0], rider->effects.wheelEffects[1]);
 }
 
 }  // namespace
