@@ -8,6 +8,7 @@
 #include "engine/spline/spline_components.h"
 #include "game/animation/animation_components.h"
 #include "game/data/data_components.h"
+#include "game/flow/flow_components.h"
 #include "game/framework/framework_components.h"
 #include "game/race/moto/moto_drive_components.h"
 #include "game/race/moto/moto_rider_components.h"
@@ -28,6 +29,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RaceGame::Data::RegisterDataComponents(registry);
   RaceGame::Road::RegisterRoadComponents(registry);
   Tarn::Lerp::RegisterLerpComponents(registry);
+  RaceGame::Flow::RegisterFlowComponents(registry);
   RaceGame::Moto::RegisterMotoDriveComponents(registry);
   RaceGame::Moto::RegisterMotoRiderComponents(registry);
 }

@@ -1,0 +1,21 @@
+#include "game/flow/flow_components.h"
+
+#include "engine/core/component_registry.h"
+#include "game/flow/pool_node_moto.h"
+#include "game/flow/pool_node_parts.h"
+
+namespace RaceGame::Flow {
+
+void RegisterFlowComponents(engine::ComponentRegistry& registry) {
+  registry.Register<Res::PoolNode_Moto>("PoolNode_Moto")
+      .Method("RestoreColor", &Res::PoolNode_Moto::RestoreColor)
+      .Method("RestoreWheel", &Res::PoolNode_Moto::RestoreWheel);
+  registry.Register<Res::MotoColliderParams>("MotoColliderParams");
+  registry.Register<Res::PoolNode_Dirver>("PoolNode_Dirver");
+  registry.Register<Res::PoolNode_Exhausts>("PoolNode_Exhausts")
+      .Method("RestoreColor", &Res::PoolNode_Exhausts::RestoreColor);
+  registry.Register<Res::PoolNode_Effect_Particle>("PoolNode_Effect_Particle")
+      .Method("Play", &Res::PoolNode_Effect_Particle::Play);
+}
+
+}  // namespace RaceGame::Flow
