@@ -10,6 +10,7 @@
 #include "game/data/data_components.h"
 #include "game/flow/flow_components.h"
 #include "game/framework/framework_components.h"
+#include "game/race/moto/moto_player_components.h"
 #include "game/race/moto/moto_drive_components.h"
 #include "game/race/moto/moto_rider_components.h"
 #include "game/race/road/road_components.h"
@@ -28,6 +29,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   TarnFramework::Core::RegisterResourceComponents(registry);
   RaceGame::Data::RegisterDataComponents(registry);
   RaceGame::Road::RegisterRoadComponents(registry);
+  RaceGame::Moto::RegisterMotoPlayerComponents(registry);
   Tarn::Lerp::RegisterLerpComponents(registry);
   RaceGame::Flow::RegisterFlowComponents(registry);
   RaceGame::Moto::RegisterMotoDriveComponents(registry);

@@ -15,6 +15,7 @@
 #include "engine/render/material.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
+#include "game/race/moto/rider_controller.h"
 #include "game/resources/pool_node.h"
 
 namespace engine {
@@ -69,10 +70,16 @@ class PoolNode_Moto : public TarnFramework::Core::PoolNode {
   /// The material on the first "BodyColor" renderer, or nullptr.
   const engine::Material* GetMainMat() const;
   void Recycle(bool _isChangeParent = false) override;
+  /// The rider's clips on this motorbike (a null clip plays the rider's own).
+  const Moto::MotoRiderClips& Clips() const { return clips_; }
 
   void Fields(engine::Fields& f);
 
+  /// Sets the rider's clips (from the body's animation resources).
+  void SetClips(Moto::MotoRiderClips c) { clips_ = std::move(c); }
+
  private:
+  Moto::MotoRiderClips clips_;
   bool IsBody(std::size_t i) const;
 };
 

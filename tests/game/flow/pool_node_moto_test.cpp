@@ -86,7 +86,8 @@ TEST_F(PoolNodeMotoTest, EveryPaintOfThePaintTableHasItsMaterial) {
     const std::string path = row.at("Material").get<std::string>();
     const engine::MaterialHandle m = engine::AssetDescriptions::LoadMaterial(path);
     ASSERT_NE(m, nullptr) << path;
-    EXPECT_TRUE(m->material.HasColor("_SColor")) << path << ": the rider's colour comes from the paint";
+    EXPECT_EQ(m->material.GetColor("_SColor"), m->material.color)
+        << path << ": the rider's colour comes from the paint";
   }
   EXPECT_FALSE(capture.Contains(engine::LogLevel::Error, "")) << "no bad material document";
 }

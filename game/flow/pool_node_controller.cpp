@@ -1,0 +1,218 @@
+#include "game/flow/pool_node_controller.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/scene/fields.h"
+#include "game/data/game_define.h"
+#include "game/data/game_helper.h"
+#include "game/data/moto_data.h"
+#include "game/data/script_data_manager.h"
+#include "game/race/moto/effect_control.h"
+#include "game/race/moto/moto_drive_control.h"
+#include "game/race/moto/rider_controller.h"
+#include "game/resources/pool_manager.h"
+
+namespace RaceGame::Res {
+
+using engine::Vector3;
+using TarnFramework::Core::PoolManager;
+
+namespace {
+const Data::MotoData<Data::MotoDataNode>* MotoTable() {
+  return Data::ScriptDataManager::GetInstance<Data::MotoDataNode, Data::MotoData<Data::MotoDataNode>>().get();
+}
+}  // namespace
+
+void PoolNode_Controller::Attach(engine::Transform& part) {
+  part.SetParent(motoRoot.Get(), false);
+  part.SetLocalPosition(Vector3(0.0f));
+  part.SetLocalEulerAngles(Vector3(0.0f, 180.0f, 0.0f));
+}
+
+void PoolNode_Controller::BindBody(PoolNode_Moto& moto) {
+  Moto::MotoUserControl* c = control.Get();
+  SetWheel(0, moto.Wheel_F.Get(),
+           moto.ColliderParams ? moto.ColliderParams->Collider_Wheel_F : Vector3(0.0f));
+  SetWheel(1, moto.Wheel_B.Get(),
+           moto.ColliderParams ? moto.ColliderParams->Collider_Wheel_B : Vector3(0.0f));
+  ColliderFit(moto.ColliderParams.Get());
+  if (c != nullptr && c->effectControl) c->effectControl->fire = moto.effectFire.Get();
+}
+
+void PoolNode_Controller::Combine(PoolNode_Dirver* driver, PoolNode_Moto* moto, bool _isPlayer) {
+  motoNode = moto;
+  driverNode = driver;
+  if (driver != nullptr) Attach(driver->transform());
+  if (moto != nullptr) Attach(moto->transform());
+  Moto::MotoUserControl* c = control.Get();
+  if (c != nullptr && driver != nullptr) {
+    c->riderController = driver->riderController;
+    if (Moto::RiderController* rider = driver->riderController.Get(); rider != nullptr && moto != nullptr)
+      rider->SetAnimation(moto->Clips());
+  }
+  if (moto != nullptr) BindBody(*moto);
+  if (_isPlayer && moto != nullptr) {
+    AddExhaustsNode(Data::GameDefine::PlayerMotoId);
+    moto->ChangeColor(Data::GameHelper::GetMotoColor(-1));
+    if (driver != nullptr) driver->ChangeColor(moto->GetMainMat());
+  }
+}
+
+void PoolNode_Controller::SetWheel(int id, engine::Transform* mesh, const Vector3& _pos) {
+  Moto::MotoUserControl* c = control.Get();
+  Moto::MotoDriveControl* drive = c != nullptr ? c->driveControl.Get() : nullptr;
+  if (drive == nullptr || mesh == nullptr) return;
+  const std::size_t i = static_cast<std::size_t>(id);
+  if (i >= drive->m_WheelColliders.size() || !drive->m_WheelColliders[i]) return;
+  engine::Transform& wheel = drive->m_WheelColliders[i]->transform();
+  if (_pos == Vector3(0.0f))
+    wheel.SetPosition(mesh->position());
+  else
+    wheel.SetLocalPosition(_pos);
+  if (i < drive->m_WheelMeshes.size()) drive->m_WheelMeshes[i] = &mesh->gameObject();
+  mesh->SetParent(&wheel, true);
+}
+
+void PoolNode_Controller::ColliderFit(const MotoColliderParams* p) {
+  if (p == nullptr) return;
+  if (engine::Transform* f = Collider_Front.Get()) f->SetLocalPosition(p->Collider_Front);
+  if (engine::Transform* b = Collider_Back.Get()) b->SetLocalPosition(p->Collider_Back);
+  if (engine::Transform* m = Collider_Mid.Get()) {
+    Vector3 s = m->localScale();
+    s.z = std::fabs(p->Collider_Front.z - p->Collider_Back.z) * 0.9f;
+    m->SetLocalScale(s);
+    m->SetLocalPosition(p->Collider_Mid);
+  }
+}
+
+void PoolNode_Controller::AddCollider2Cache(Flow::GameManager& manager) {
+  for (engine::Ref<engine::Transform>* part : {&Collider_Front, &Collider_Back, &Collider_Mid}) {
+    engine::Transform* t = part->Get();
+    if (t == nullptr) continue;
+    // The object's id is unique among live objects, so every body collider gets its own name.
+    const engine::ObjectId id = t->gameObject().Id();
+    t->gameObject().set_name(std::to_string((static_cast<std::uint64_t>(id.generation) << 32) | id.index));
+    manager.AddCache(t->gameObject().name(), control.Get());
+  }
+}
+
+void PoolNode_Controller::AddExhaustsNode(int _moto_id) {
+  if (PoolNode_Exhausts* old = exhaustsNode.Get()) old->Recycle(true);
+  exhaustsNode = nullptr;
+  const auto* table = MotoTable();
+  PoolManager* pools = PoolManager::instance;
+  PoolNode_Moto* moto = motoNode.Get();
+  if (table == nullptr || pools == nullptr || moto == nullptr) return;
+  const int star = table->GetStar(_moto_id);
+  auto* node =
+      dynamic_cast<PoolNode_Exhausts*>(pools->Get("Level/Exhausts/Exhaust0" + std::to_string(star), false));
+  if (node == nullptr) return;
+  exhaustsNode = node;
+  node->ChangeColor(Data::GameHelper::GetMotoColor(-1), moto->defaultMatSingle);
+  node->SetParentWithParams(moto->ExhaustPos.Get(), 0);
+}
+
+void PoolNode_Controller::ReBindMoto(int _id) {
+  const auto* table = MotoTable();
+  PoolManager* pools = PoolManager::instance;
+  const Data::MotoDataNode* row = table != nullptr ? table->GetData(_id) : nullptr;
+  if (row == nullptr || pools == nullptr) return;
+  auto* body = dynamic_cast<PoolNode_Moto*>(pools->Get(row->Res, false));
+  if (body == nullptr) {
+    engine::Log::Error("PoolNode_Controller '" + gameObject().name() + "': ReBindMoto: motorbike row " +
+                       std::to_string(_id) + " Res \"" + row->Res + "\" is not a motorbike body");
+    return;
+  }
+  motoNode = body;
+  Attach(body->transform());
+  Moto::MotoUserControl* c = control.Get();
+  if (c != nullptr && c->riderController) c->riderController->SetAnimation(body->Clips());
+  BindBody(*body);
+  AddExhaustsNode(_id);
+  if (c != nullptr && c->driveControl) c->driveControl->RefreshBodyOffset();
+  body->ChangeColor(Data::GameHelper::GetMotoColor(-1));
+  if (PoolNode_Dirver* d = driverNode.Get()) d->ChangeColor(body->GetMainMat());
+}
+
+void PoolNode_Controller::UnBindMoto() {
+  PoolNode_Moto* moto = motoNode.Get();
+  if (moto != nullptr) moto->RestoreWheel();
+  UnloadN2Effect();
+  Moto::MotoUserControl* c = control.Get();
+  if (c != nullptr && c->driveControl) {
+    std::vector<engine::Ref<engine::GameObject>>& meshes = c->driveControl->m_WheelMeshes;
+    if (meshes.size() > 0 && EmptyFront) meshes[0] = &EmptyFront->gameObject();
+    if (meshes.size() > 1 && EmptyBack) meshes[1] = &EmptyBack->gameObject();
+  }
+  if (PoolNode_Exhausts* e = exhaustsNode.Get()) e->Recycle(true);
+  exhaustsNode = nullptr;
+  if (moto != nullptr) moto->Recycle(true);
+  motoNode = nullptr;
+}
+
+void PoolNode_Controller::RebindRole() {
+  PoolNode_Dirver* d = driverNode.Get();
+  if (d == nullptr) return;
+  if (Moto::RiderController* rider = d->riderController.Get()) rider->DeAcitveRagdoll();
+  Attach(d->transform());
+  if (engine::Transform* root = d->transform().Find("root")) root->SetLocalPosition(Vector3(0.0f));
+}
+
+void PoolNode_Controller::ChangeColor(const std::string& _color) {
+  PoolNode_Moto* moto = motoNode.Get();
+  if (moto == nullptr) return;
+  moto->ChangeColor(_color);
+  if (PoolNode_Exhausts* e = exhaustsNode.Get()) e->ChangeColor(_color, moto->defaultMatSingle);
+  if (PoolNode_Dirver* d = driverNode.Get()) d->ChangeColor(moto->GetMainMat());
+}
+
+std::string PoolNode_Controller::GetN2EffectRes() const {
+  const auto* table = MotoTable();
+  const int id = Data::GameDefine::PlayerMotoId;
+  if (table == nullptr) return {};
+  const int star = table->GetStar(id);
+  if (star == 0) {
+    const Data::MotoDataNode* row = table->GetData(id);
+    return row != nullptr ? row->Effect : std::string();
+  }
+  return "Effect/Fx_Nitrogen_Exhaust0" + std::to_string(star);
+}
+
+void PoolNode_Controller::LoadN2Effect() {
+  UnloadN2Effect();
+  PoolManager* pools = PoolManager::instance;
+  PoolNode_Moto* moto = motoNode.Get();
+  if (pools == nullptr || moto == nullptr) return;
+  auto* fx = dynamic_cast<PoolNode_Effect_Particle*>(pools->Get(GetN2EffectRes(), false));
+  if (fx == nullptr) return;
+  n2Effect = fx;
+  if (exhaustsNode && moto->ExhaustPos)
+    fx->transform().SetParent(moto->ExhaustPos.Get(), false);
+  else if (moto->FirePos)
+    fx->transform().SetParent(moto->FirePos->parent(), true);
+  fx->transform().SetLocalPosition(Vector3(0.0f));
+  fx->transform().SetLocalEulerAngles(Vector3(0.0f));
+  fx->transform().SetLocalScale(Vector3(1.0f));
+}
+
+void PoolNode_Controller::UnloadN2Effect() {
+  if (PoolNode_Effect_Particle* fx = n2Effect.Get()) fx->Recycle(true);
+  n2Effect = nullptr;
+}
+
+void PoolNode_Controller::Fields(engine::Fields& f) {
+  PoolNode::Fields(f);
+  f.Field("control", control);
+  f.Field("motoRoot", motoRoot);
+  f.Field("Collider_Front", Collider_Front);
+  f.Field("Collider_Back", Collider_Back);
+  f.Field("Collider_Mid", Collider_Mid);
+  f.Field("EmptyFront", EmptyFront);
+  f.Field("EmptyBack", EmptyBack);
+  f.Field("HeadUI", HeadUI);
+}
+
+}  // namespace RaceGame::Res
