@@ -2,6 +2,7 @@
 
 #include "engine/core/component_registry.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/game_res_loader.h"
 #include "game/flow/pool_node_controller.h"
 #include "game/flow/pool_node_moto.h"
 #include "game/flow/pool_node_parts.h"
@@ -12,6 +13,7 @@ void RegisterFlowComponents(engine::ComponentRegistry& registry) {
   registry.Register<GameManager>("GameManager")
       .Method("OnEnding", &GameManager::OnEnding)
       .Method("PlayerUseN2", &GameManager::PlayerUseN2);
+  registry.Register<GameResLoader>("GameResLoader").Method("Begin", &GameResLoader::Begin);
   registry.Register<Res::PoolNode_Controller>("PoolNode_Controller")
       .Method("RebindRole", &Res::PoolNode_Controller::RebindRole)
       .Method("UnBindMoto", &Res::PoolNode_Controller::UnBindMoto)
