@@ -14,8 +14,8 @@ namespace RaceGame::Res {
 void PoolNode_Dirver::ChangeColor(const engine::Material* _mat) {
   engine::Renderer* r = renderer.Get();
   if (_mat == nullptr || r == nullptr) return;
-  for (const char* name : {"_Color", "_EmissionColor", "_SColor"})
-    r->material().SetColor(name, _mat->GetColor(name));
+  r->material().color = _mat->color;  // "_Color"
+  for (const char* name : {"_EmissionColor", "_SColor"}) r->material().SetColor(name, _mat->GetColor(name));
 }
 
 void PoolNode_Dirver::Fields(engine::Fields& f) {
