@@ -102,17 +102,17 @@ class MotoDriveControl final : public engine::Component, public IRiderInput {
   float GroundDistance = 0.0f;  ///< follower distance at the last grounded step, metres
   /// Wheel and landing effects; taken from `control` at Init.
   IMotoDriveEffect* effectControl = nullptr;
-  engine::Vector3 forwardVelocity{0.0f};       ///< body velocity without the sideways and vertical pulls
-  float AirBlanceWeight = 1.0f;                ///< blend from the ground normal to the road's up in the air
-  float SpeedPercent = 0.0f;                   ///< CurrentSpeed / MaxSpeed
-  float lastLimitSpeed = 0.0f;                 ///< speed cap of the last step, metres per second
-  float _forwardVelocity_m = 0.0f;             ///< |forwardVelocity|
-  float targetForceFixTime = 0.5f;             ///< seconds over which a sideways gap is closed
-  float targetGravity = 9.8f;                  ///< simulated gravity while airborne, m/s²
-  float groundGravity = 15.0f;                 ///< ground pressure while grounded, m/s per step held
-  float targetForceY = 20.0f;                  ///< strength of the pull toward the road surface, 1/s
-  bool isFixTargetForceY = false;              ///< whether the pull toward the road surface is on
-  float targetAuglarX = 5.0f;                  ///< pitch balance strength
+  engine::Vector3 forwardVelocity{0.0f};  ///< body velocity without the sideways and vertical pulls
+  float AirBlanceWeight = 1.0f;           ///< blend from the ground normal to the road's up in the air
+  float SpeedPercent = 0.0f;              ///< CurrentSpeed / MaxSpeed
+  float lastLimitSpeed = 0.0f;            ///< speed cap of the last step, metres per second
+  float _forwardVelocity_m = 0.0f;        ///< |forwardVelocity|
+  float targetForceFixTime = 0.5f;        ///< seconds over which a sideways gap is closed
+  float targetGravity = 9.8f;             ///< simulated gravity while airborne, m/s²
+  float groundGravity = 15.0f;            ///< ground pressure while grounded: a velocity into the ground, m/s
+  float targetForceY = 20.0f;             ///< strength of the pull toward the road surface, 1/s
+  bool isFixTargetForceY = false;         ///< whether the pull toward the road surface is on
+  float targetAuglarX = 5.0f;             ///< pitch balance strength
   engine::AnimationCurve targetAuglarX_Curve;  ///< pitch balance factor over grounded time
   float targetAuglarX_Time = 3.0f;             ///< grounded seconds mapped to curve position 1
   float targetAuglarY = 55.0f;                 ///< yaw alignment strength
