@@ -5,6 +5,10 @@ find_package(nlohmann_json 3.11 REQUIRED)
 find_package(SQLite3 REQUIRED)
 # Bullet: the float build, flags and libraries from the same .pc file (mixing builds crashes).
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+# Window, input and drawing (OpenGL ES 3.0 through epoxy), PNG screenshots.
+find_package(SDL2 REQUIRED CONFIG)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 if(RIDGELINE_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

@@ -10,6 +10,23 @@
 
 namespace engine {
 
+namespace {
+std::vector<ParticleSystem*>& Enabled() {
+  static std::vector<ParticleSystem*> systems;
+  return systems;
+}
+}  // namespace
+
+ParticleSystem::~ParticleSystem() {
+  if (!listed_) return;
+  auto& v = Enabled();
+  v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+const std::vector<ParticleSystem*>& ParticleSystem::allEnabled() {
+  return Enabled();
+}
+
 template <class F>
 void ParticleSystem::ForEach(bool withChildren, F&& f) {
   f(*this);
@@ -36,10 +53,23 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
+  if (!listed_) {
+    auto& v = Enabled();
+    v.insert(std::upper_bound(
+                 v.begin(), v.end(), this,
+                 [](const ParticleSystem* a, const ParticleSystem* b) { return a->order() < b->order(); }),
+             this);
+    listed_ = true;
+  }
   if (playOnAwake) Play(false);
 }
 
 void ParticleSystem::OnDisable() {
+  if (listed_) {
+    auto& v = Enabled();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    listed_ = false;
+  }
   Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
 }
 
@@ -111,6 +141,7 @@ void ParticleSystem::Born(int count) {
   }
   for (int i = 0; i < n; ++i) births_.push_back(clock_);
   emitted_ += n;
+  born_ += n;
 }
 
 void ParticleSystem::Advance(double seconds) {
@@ -155,6 +186,16 @@ void ParticleSystem::Fields(engine::Fields& f) {
   f.Field("useUnscaledTime", useUnscaledTime);
   f.Field("emissionEnabled", emission_.enabled);
   f.Field("rateOverTime", emission_.rateOverTime);
+  f.Field("startSpeed", startSpeed);
+  f.Field("startSize", startSize);
+  f.Field("endSize", endSize);
+  f.Field("startColor", startColor);
+  f.Field("endColor", endColor);
+  f.Field("gravityModifier", gravityModifier);
+  f.Field("shapeAngle", shapeAngle);
+  f.Field("shapeRadius", shapeRadius);
+  f.Field("lengthScale", lengthScale);
+  f.Field("additive", additive);
 }
 
 }  // namespace engine

@@ -9,10 +9,18 @@
 // simulationSpeed. With playOnAwake it plays whenever it is enabled; disabling it stops and
 // clears it. Play, Stop and Clear reach the particle systems of child objects too unless told not
 // to.
+//
+// How particles look is drawing only (the count above never depends on it): each flies from the
+// emitter's origin (within shapeRadius) into a cone of shapeAngle around the emitter's forward at
+// startSpeed, in the emitter's space (it moves with its object), falls by gravityModifier times
+// gravity, and blends from startSize/startColor to endSize/endColor over its life, drawn as a quad
+// facing the camera; lengthScale > 0 stretches it along its motion (sparks, wind lines).
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math_types.h"
 
 namespace engine {
 
@@ -33,6 +41,7 @@ class ParticleSystem final : public Component {
   };
 
   ParticleSystem() = default;
+  ~ParticleSystem() override;
 
   // Serialised values.
   float duration = 5.0f;       ///< seconds of one cycle
@@ -42,6 +51,17 @@ class ParticleSystem final : public Component {
   int maxParticles = 1000;     ///< living particles at most
   float simulationSpeed = 1.0f;
   bool useUnscaledTime = false;
+  // Serialised looks (drawing only).
+  float startSpeed = 5.0f;  ///< metres per second
+  float startSize = 0.5f;   ///< metres across
+  float endSize = 0.5f;     ///< metres across at the end of life
+  engine::Color startColor{1.0f, 1.0f, 1.0f, 1.0f};
+  engine::Color endColor{1.0f, 1.0f, 1.0f, 0.0f};
+  float gravityModifier = 0.0f;  ///< times 9.81 m/s^2 downwards
+  float shapeAngle = 25.0f;      ///< degrees: half the opening of the emission cone
+  float shapeRadius = 0.0f;      ///< metres: particles start within this of the origin
+  float lengthScale = 0.0f;      ///< seconds of motion a stretched quad spans (0: square)
+  bool additive = true;          ///< adds light (fire, sparks); false blends over (smoke)
 
   EmissionModule& emission() { return emission_; }
   const EmissionModule& emission() const { return emission_; }
@@ -78,6 +98,17 @@ class ParticleSystem final : public Component {
   /// Alive, or playing.
   bool IsAlive() const { return playing_ || particleCount() > 0; }
 
+  /// Simulation seconds since Awake (particle ages are this minus their birth time).
+  double simulationTime() const { return clock_; }
+  /// Birth time of each living particle, oldest first. Valid until the system advances.
+  std::span<const double> birthTimes() const { return std::span<const double>(births_).subspan(head_); }
+  /// Particles born since Awake; the living ones are numbered bornCount() - particleCount() on.
+  std::int64_t bornCount() const { return born_; }
+
+  /// Enabled particle systems of every runtime, in creation order. Valid until one is enabled,
+  /// disabled or destroyed.
+  static const std::vector<ParticleSystem*>& allEnabled();
+
   void Fields(engine::Fields& f);
 
   void Awake() override;
@@ -99,6 +130,8 @@ class ParticleSystem final : public Component {
   double cycleTime_ = 0.0;  // seconds into the current cycle
   double carry_ = 0.0;      // fraction of a particle owed by the rate
   std::int64_t emitted_ = 0;
+  std::int64_t born_ = 0;  // since Awake, never reset: numbers particles for their looks
+  bool listed_ = false;
   bool playing_ = false;
   bool emitting_ = false;
   bool paused_ = false;

@@ -2,7 +2,10 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/radial_blur.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -11,6 +14,9 @@ void RegisterEngineRenderComponents(ComponentRegistry& registry) {
   registry.Register<Camera>("Camera");
   registry.Register<MeshRenderer>("MeshRenderer");
   registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+  registry.Register<MeshFilter>("MeshFilter");
+  registry.Register<Light>("Light");
+  registry.Register<RadialBlur>("RadialBlur");
   registry.Register<ParticleSystem>("ParticleSystem")
       .Method("Play", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Play))
       .Method("Stop", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::Stop))

@@ -1,6 +1,6 @@
 #pragma once
 // Registers the drawing components scenes may name: "Camera", "MeshRenderer",
-// "SkinnedMeshRenderer", "ParticleSystem".
+// "SkinnedMeshRenderer", "MeshFilter", "Light", "RadialBlur", "ParticleSystem".
 namespace engine {
 class ComponentRegistry;
 void RegisterEngineRenderComponents(ComponentRegistry& registry);

@@ -1,0 +1,132 @@
+// One drawn frame of the test scene at 540 x 960 with software rendering (SDL's off-screen
+// driver, Mesa's llvmpipe): a 2 km road strip with walls (about 18,000 triangles), six box
+// motorbikes of distinct colours with shadows, an exhaust flame, a camera behind them. Reports
+// frames per second, frame time, draw calls, triangles and heap allocations per frame once warm
+// (the target is none). Skips when no GL context can be made.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "alloc_counter.h"
+#include "engine/app/window.h"
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/core/transform.h"
+#include "engine/input/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
+#include "engine/spline/road_mesh.h"
+#include "engine/spline/spline_computer.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vector3;
+
+void BuildScene(engine::Runtime& rt) {
+  engine::GameObject* road = rt.CreateGameObject("Road");
+  road->SetActive(false);
+  auto* spline = road->AddComponent<engine::SplineComputer>();
+  // A winding 2 km road.
+  for (int i = 0; i <= 20; ++i) {
+    const float z = static_cast<float>(i) * 100.0f - 20.0f;
+    const float x = i < 2 ? 0.0f : 30.0f * static_cast<float>((i % 4) - 1.5);
+    spline->points.push_back({{x, 0.0f, z}, 0.0f});
+  }
+  road->AddComponent<engine::RoadMesh>()->colliders = false;
+  road->AddComponent<engine::MeshFilter>()->mesh = engine::MeshShape::Road;
+  road->AddComponent<engine::MeshRenderer>()->material().color = Color(0.43f, 0.44f, 0.46f);
+  road->SetActive(true);
+
+  const Color colors[6] = {{0.86f, 0.16f, 0.12f}, {0.16f, 0.78f, 0.24f}, {0.16f, 0.31f, 0.9f},
+                           {0.95f, 0.8f, 0.1f},   {0.8f, 0.2f, 0.8f},    {0.9f, 0.9f, 0.9f}};
+  for (int i = 0; i < 6; ++i) {
+    engine::GameObject* moto = rt.CreateGameObject("Moto" + std::to_string(i));
+    moto->transform().SetPosition(
+        {static_cast<float>(i % 3) * 3.0f - 3.0f, 0.6f, 10.0f + 6.0f * static_cast<float>(i)});
+    moto->transform().SetLocalScale({0.8f, 1.2f, 2.0f});
+    moto->AddComponent<engine::MeshFilter>()->mesh = engine::MeshShape::Box;
+    moto->AddComponent<engine::MeshRenderer>()->material().color = colors[i];
+  }
+  engine::GameObject* flame = rt.CreateGameObject("Exhaust");
+  flame->transform().SetPosition({-3.0f, 0.5f, 9.0f});
+  flame->transform().SetRotation(engine::LookRotation({0.0f, 0.1f, -1.0f}));
+  auto* ps = flame->AddComponent<engine::ParticleSystem>();
+  ps->startLifetime = 0.3f;
+  ps->startSpeed = 3.0f;
+  ps->startSize = 0.3f;
+  ps->emission().rateOverTime = 200.0f;
+  ps->startColor = Color(1.0f, 0.6f, 0.2f, 1.0f);
+
+  engine::GameObject* cam = rt.CreateGameObject("Main Camera");
+  cam->set_tag("MainCamera");
+  cam->transform().SetPosition({0.0f, 6.0f, -6.0f});
+  cam->transform().LookAt({0.0f, 0.0f, 24.0f});
+  auto* camera = cam->AddComponent<engine::Camera>();
+  camera->backgroundColor = Color(0.55f, 0.7f, 0.9f);
+  camera->farClipPlane = 2000.0f;
+  engine::GameObject* sun = rt.CreateGameObject("Sun");
+  sun->transform().SetRotation(engine::LookRotation(glm::normalize(Vector3(0.5f, -1.0f, 0.35f))));
+  sun->AddComponent<engine::Light>();
+}
+
+void BM_RenderFrame540x960(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::WindowOptions options;
+  options.hidden = true;
+  options.vsync = false;
+  std::string why;
+  auto window = engine::Window::Open(options, why);
+  if (!window) {
+    state.SkipWithError(("no GL context on the off-screen driver: " + why).c_str());
+    return;
+  }
+  {
+    engine::Runtime runtime;
+    BuildScene(runtime);
+    engine::GlRenderer renderer(runtime);
+    if (!renderer.ok()) {
+      state.SkipWithError("the renderer did not set up");
+      return;
+    }
+    // Warm: meshes uploaded, targets made, particles at their steady count, buffers at size.
+    for (int i = 0; i < 60; ++i) {
+      runtime.Tick();
+      renderer.Finish();
+    }
+    const std::uint64_t before = bench::AllocationCount();
+    std::int64_t frames = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+      runtime.Tick();  // draws in its Render step
+      renderer.Finish();
+      window->Swap();
+      ++frames;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::uint64_t allocations = bench::AllocationCount() - before;
+    const engine::RenderStats& s = renderer.stats();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["frame_ms"] = frames > 0 ? seconds * 1000.0 / static_cast<double>(frames) : 0.0;
+    state.counters["draw_calls"] = static_cast<double>(s.drawCalls);
+    state.counters["triangles"] = static_cast<double>(s.triangles);
+    state.counters["particles"] = static_cast<double>(s.particles);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames > 0 ? frames : 1));
+    state.counters["width"] = static_cast<double>(engine::Screen::width());
+    state.counters["height"] = static_cast<double>(engine::Screen::height());
+  }
+  window.reset();
+  engine::Screen::ResetResolution();
+}
+BENCHMARK(BM_RenderFrame540x960)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
