@@ -10,8 +10,9 @@
 #include "game/data/data_components.h"
 #include "game/flow/flow_components.h"
 #include "game/framework/framework_components.h"
-#include "game/race/moto/moto_player_components.h"
+#include "game/race/moto/moto_control_components.h"
 #include "game/race/moto/moto_drive_components.h"
+#include "game/race/moto/moto_player_components.h"
 #include "game/race/moto/moto_rider_components.h"
 #include "game/race/road/road_components.h"
 #include "game/resources/resource_components.h"
@@ -34,6 +35,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RaceGame::Flow::RegisterFlowComponents(registry);
   RaceGame::Moto::RegisterMotoDriveComponents(registry);
   RaceGame::Moto::RegisterMotoRiderComponents(registry);
+  RaceGame::Moto::RegisterMotoControlComponents(registry);
 }
 
 }  // namespace ridgeline
