@@ -96,7 +96,7 @@ struct EngineRide {
     for (int i = 0; i < kBikes; ++i) {
       const engine::SplineSample at = road->spline().EvaluateAtDistance(StartAt(i));
       engine::GameObject* go = engine::Resources::Instantiate(
-          engine::Resources::LoadPrefab(std::string("Level/Moto/") + kRows[i].name), nullptr,
+          engine::Resources::LoadPrefab(std::string("Tests/Moto/") + kRows[i].name), nullptr,
           at.position + at.right * Lane(i), at.rotation);
       if (go == nullptr) std::abort();
       drives.push_back(go->GetComponent<RaceGame::Moto::MotoDriveControl>());

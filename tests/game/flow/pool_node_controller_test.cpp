@@ -6,9 +6,14 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/core/log.h"
 #include "engine/physics/physics_components.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/render_components.h"
 #include "engine/render/renderer.h"
@@ -16,12 +21,17 @@
 #include "engine/resources/resources.h"
 #include "engine/spline/spline_components.h"
 #include "game/data/game_define.h"
+#include "game/flow/flow_components.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/pool_node_controller.h"
+#include "game/race/moto/moto_control_components.h"
 #include "game/race/moto/moto_drive_components.h"
 #include "game/race/moto/moto_drive_control.h"
+#include "game/race/moto/moto_player_components.h"
 #include "game/race/moto/moto_player_control.h"
 #include "game/race/road/road_components.h"
+#include "game/resources/pool_manager.h"
+#include "game/resources/resource_components.h"
 #include "tests/game/data/data_test_support.h"
 
 namespace RaceGame::Res {
@@ -39,6 +49,10 @@ class PoolNodeControllerTest : public Data::test::DataTest {
     engine::RegisterEngineRenderComponents(r);
     Road::RegisterRoadComponents(r);
     Moto::RegisterMotoDriveComponents(r);
+    Moto::RegisterMotoControlComponents(r);
+    Moto::RegisterMotoPlayerComponents(r);
+    TarnFramework::Core::RegisterResourceComponents(r);
+    Flow::RegisterFlowComponents(r);
     physics = std::make_unique<engine::PhysicsWorld>(*runtime);
     std::ifstream in(std::string(RIDGELINE_ASSETS_DIR) + "/Data/Paint.json");
     std::stringstream text;
@@ -46,6 +60,7 @@ class PoolNodeControllerTest : public Data::test::DataTest {
     Load<Data::PaintData<Data::PaintDataNode>>(text.str());
   }
   void TearDown() override {
+    TarnFramework::Core::PoolManager::instance = nullptr;
     physics.reset();
     DataTest::TearDown();
   }
@@ -53,7 +68,7 @@ class PoolNodeControllerTest : public Data::test::DataTest {
   /// A player's controller: the motorbike with its drive model and wheels, body colliders.
   PoolNode_Controller* Controller() {
     engine::GameObject* go =
-        engine::Resources::Instantiate(engine::Resources::LoadPrefab("Level/Moto/Moto01"));
+        engine::Resources::Instantiate(engine::Resources::LoadPrefab("Tests/Moto/Moto01"));
     go->set_tag("Player");
     auto* control = go->AddComponent<Moto::MotoPlayerControl>();
     auto* node = go->AddComponent<PoolNode_Controller>();
@@ -133,6 +148,77 @@ TEST_F(PoolNodeControllerTest, WheelsAndCollidersFitTheBody) {
       1e-5f);
   EXPECT_NEAR(racer->Collider_Mid->localScale().z, 1.6f * 0.9f, 1e-5f);
   EXPECT_NEAR(racer->Collider_Front->localPosition().z, 0.9f, 1e-6f);
+}
+
+TEST_F(PoolNodeControllerTest, ThePlayerIsAssembledFromThePlayerControllerAndTheRealMotorbikeBody) {
+  const engine::MaterialHandle paint = engine::AssetDescriptions::LoadMaterial("Material/Paint/Paint03");
+  ASSERT_NE(paint, nullptr);
+  TarnFramework::Core::CacheManager::Material()->SetObject("Material/Paint/Paint03", paint);
+  Data::GameDefine::PlayerPaintId = 2;
+  auto* pools = runtime->CreateGameObject("Pools")->AddComponent<TarnFramework::Core::PoolManager>();
+  TarnFramework::Core::PoolManager::instance = pools;
+  for (const char* path : {"Level/Controller/Player", "Level/Moto/Moto01"}) {
+    engine::GameObject* copy = engine::Resources::Instantiate(engine::Resources::LoadPrefab(path));
+    ASSERT_NE(copy, nullptr) << path;
+    pools->DestoryPool.OnLoad(path, copy, {});
+  }
+  auto* racer = dynamic_cast<PoolNode_Controller*>(pools->Get("Level/Controller/Player", true));
+  auto* body = dynamic_cast<PoolNode_Moto*>(pools->Get("Level/Moto/Moto01", true));
+  ASSERT_NE(racer, nullptr);
+  ASSERT_NE(body, nullptr) << "the race's motorbike is a pooled body";
+  EXPECT_EQ(body->GetComponent<engine::Rigidbody>(), nullptr) << "the controller carries the physics";
+  ASSERT_TRUE(body->Wheel_F && body->Wheel_B && body->ColliderParams && body->ExhaustPos && body->FirePos);
+  const engine::Color ownColour = body->GetMainMat()->color;
+  auto* rider = runtime->CreateGameObject("Rider")->AddComponent<PoolNode_Dirver>();
+  rider->renderer =
+      runtime->CreateGameObject("Skin", &rider->transform())->AddComponent<engine::MeshRenderer>();
+  racer->Combine(rider, body, true);
+
+  EXPECT_EQ(body->transform().parent(), racer->motoRoot.Get());
+  EXPECT_EQ(body->GetMainMat()->color, paint->material.color) << "the chosen paint on the body";
+  EXPECT_EQ(body->defaultMatSingle->color, ownColour);
+  EXPECT_NE(ownColour, paint->material.color);
+  Moto::MotoDriveControl* drive = racer->control->driveControl.Get();
+  ASSERT_NE(drive, nullptr);
+  ASSERT_EQ(drive->m_WheelColliders.size(), 2u);
+  // The body is mounted turned half a turn, so its recorded wheel poses land front and back.
+  const Vector3 recordedFront = body->localPosition[0];
+  const Vector3 recordedBack = body->localPosition[1];
+  EXPECT_GT(glm::length(recordedFront - recordedBack), 1.0f) << "a real wheel base";
+  const Vector3 front = drive->m_WheelColliders[0]->transform().localPosition();
+  const Vector3 back = drive->m_WheelColliders[1]->transform().localPosition();
+  EXPECT_NEAR(glm::length(front - Vector3(-recordedFront.x, recordedFront.y, -recordedFront.z)), 0.0f, 1e-4f);
+  EXPECT_NEAR(glm::length(back - Vector3(-recordedBack.x, recordedBack.y, -recordedBack.z)), 0.0f, 1e-4f);
+  EXPECT_GT(front.z, back.z);
+  for (int i = 0; i < 2; ++i) {
+    engine::Transform* mesh = i == 0 ? body->Wheel_F.Get() : body->Wheel_B.Get();
+    EXPECT_EQ(mesh->parent(), &drive->m_WheelColliders[static_cast<std::size_t>(i)]->transform());
+    EXPECT_EQ(drive->m_WheelMeshes[static_cast<std::size_t>(i)].Get(), &mesh->gameObject());
+  }
+  EXPECT_NEAR(racer->Collider_Front->localPosition().z, body->ColliderParams->Collider_Front.z, 1e-6f);
+}
+
+TEST_F(PoolNodeControllerTest, EveryRaceMotorbikeIsAVisibleBodyOfItsOwnLooks) {
+  engine::LogCapture capture;
+  std::vector<std::pair<engine::Color, float>> looks;  // body colour, wheel base
+  for (const char* name : {"Moto01", "Moto02", "Moto03", "Moto04", "Moto05", "Moto06", "Moto_Technology01"}) {
+    const std::string path = std::string("Level/Moto/") + name;
+    engine::GameObject* go = engine::Resources::Instantiate(engine::Resources::LoadPrefab(path));
+    ASSERT_NE(go, nullptr) << path;
+    auto* body = go->GetComponent<PoolNode_Moto>();
+    ASSERT_NE(body, nullptr) << path;
+    EXPECT_EQ(go->GetComponent<engine::Rigidbody>(), nullptr) << path;
+    ASSERT_TRUE(body->Wheel_F && body->Wheel_B && body->ColliderParams && body->ExhaustPos && body->FirePos)
+        << path;
+    ASSERT_NE(body->GetMainMat(), nullptr) << path;
+    const float wheelBase = glm::length(body->localPosition[0] - body->localPosition[1]);
+    for (const auto& [colour, base] : looks) {
+      EXPECT_NE(colour, body->GetMainMat()->color) << path;
+      EXPECT_NE(base, wheelBase) << path;
+    }
+    looks.emplace_back(body->GetMainMat()->color, wheelBase);
+  }
+  EXPECT_FALSE(capture.Contains(engine::LogLevel::Error, ""));
 }
 
 TEST_F(PoolNodeControllerTest, BodyCollidersAreNamedApartAndFoundByTheRaceManager) {

@@ -113,7 +113,7 @@ class RaceScenarioTest : public Data::test::DataTest {
     for (int i = 0; i < kRiders; ++i) {
       const bool isPlayer = i == kRiders - 1;  // the loader hands the player over last
       engine::GameObject* go =
-          engine::Resources::Instantiate(engine::Resources::LoadPrefab("Level/Moto/Moto01"));
+          engine::Resources::Instantiate(engine::Resources::LoadPrefab("Tests/Moto/Moto01"));
       ASSERT_NE(go, nullptr);
       if (isPlayer) go->set_tag("Player");
       MotoUserControl* c = isPlayer

@@ -258,7 +258,7 @@ class ControlTest : public ::testing::Test {
   /// `name` and registered in the race's collider cache.
   template <class T>
   T* Spawn(const std::string& name, float distance, float hor = 0.0f, bool player = false) {
-    engine::PrefabHandle prefab = engine::Resources::LoadPrefab("Level/Moto/Moto01");
+    engine::PrefabHandle prefab = engine::Resources::LoadPrefab("Tests/Moto/Moto01");
     EXPECT_NE(prefab, nullptr);
     if (prefab == nullptr) return nullptr;
     engine::GameObject* go = engine::Resources::Instantiate(prefab);

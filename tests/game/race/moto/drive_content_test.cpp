@@ -64,7 +64,7 @@ TEST_F(DriveTest, TheSevenMotorbikesLookDifferent) {
   std::set<float> wheelBases, lengths;
   for (const MotoRow& row : kMotos) {
     engine::GameObject* go =
-        engine::Resources::Instantiate(engine::Resources::LoadPrefab(std::string("Level/Moto/") + row.name));
+        engine::Resources::Instantiate(engine::Resources::LoadPrefab(std::string("Tests/Moto/") + row.name));
     ASSERT_NE(go, nullptr) << row.name;
     const auto* drive = go->GetComponent<MotoDriveControl>();
     const engine::Color c = drive->motoBody->GetComponent<engine::MeshRenderer>()->material().color;

@@ -154,7 +154,7 @@ class DriveTest : public ::testing::Test {
 
   /// A motorbike of the table row `row` from its prefab, placed at `distance` and `hor`.
   DriveRider* Spawn(const MotoRow& row, float distance, float hor = 0.0f) {
-    engine::PrefabHandle prefab = engine::Resources::LoadPrefab(std::string("Level/Moto/") + row.name);
+    engine::PrefabHandle prefab = engine::Resources::LoadPrefab(std::string("Tests/Moto/") + row.name);
     EXPECT_NE(prefab, nullptr) << row.name;
     if (prefab == nullptr) return nullptr;
     engine::GameObject* go = engine::Resources::Instantiate(prefab);

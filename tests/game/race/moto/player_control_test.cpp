@@ -55,7 +55,7 @@ class PlayerControlTest : public ::testing::Test {
 
   /// The player's control on a motorbike from its prefab, racing.
   MotoPlayerControl* Player() {
-    engine::PrefabHandle prefab = engine::Resources::LoadPrefab("Level/Moto/Moto01");
+    engine::PrefabHandle prefab = engine::Resources::LoadPrefab("Tests/Moto/Moto01");
     EXPECT_NE(prefab, nullptr);
     if (prefab == nullptr) return nullptr;
     engine::GameObject* go = engine::Resources::Instantiate(prefab);
@@ -145,7 +145,7 @@ TEST_F(PlayerControlTest, RivalHitBlocksSidewaysMovementTowardTheRival) {
     float x;  // rival's side in the player's frame
     float left, right;
   };
-  engine::PrefabHandle prefab = engine::Resources::LoadPrefab("Level/Moto/Moto01");
+  engine::PrefabHandle prefab = engine::Resources::LoadPrefab("Tests/Moto/Moto01");
   ASSERT_NE(prefab, nullptr);
   for (const Case c : {Case{1.0f, -6.0f, 1.5f}, Case{-1.0f, 1.5f, 6.0f}}) {
     engine::GameObject* go = engine::Resources::Instantiate(prefab);
