@@ -35,4 +35,19 @@ bool TestPlanesAABB(const FrustumPlanes& planes, const Bounds& b) {
   return true;
 }
 
+FrustumPlanes FrustumPlanesOf(const Matrix4x4& m) {
+  // Rows of the combined matrix give the planes (Gribb and Hartmann's method).
+  const auto row = [&m](int r) { return Vector4(m[0][r], m[1][r], m[2][r], m[3][r]); };
+  const Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+  const Vector4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+  FrustumPlanes planes{};
+  for (int i = 0; i < 6; ++i) {
+    const Vector3 n(raw[i]);
+    const float len = glm::length(n);
+    planes[static_cast<std::size_t>(i)].normal = len > 0.0f ? n / len : n;
+    planes[static_cast<std::size_t>(i)].distance = len > 0.0f ? raw[i].w / len : raw[i].w;
+  }
+  return planes;
+}
+
 }  // namespace engine

@@ -57,5 +57,7 @@ using FrustumPlanes = std::array<Plane, 6>;
 /// True when some part of `b` may lie inside the volume (the usual conservative test: a box
 /// wholly outside one plane is out).
 bool TestPlanesAABB(const FrustumPlanes& planes, const Bounds& b);
+/// The six planes of a view-projection matrix, normals pointing inwards.
+FrustumPlanes FrustumPlanesOf(const Matrix4x4& viewProjection);
 
 }  // namespace engine

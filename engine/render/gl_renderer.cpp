@@ -56,20 +56,6 @@ struct LitUniforms {
   GLint laneMarks = -1;
 };
 
-FrustumPlanes PlanesOf(const Matrix4x4& m) {
-  const auto row = [&m](int r) { return Vector4(m[0][r], m[1][r], m[2][r], m[3][r]); };
-  const Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-  const Vector4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
-  FrustumPlanes planes{};
-  for (int i = 0; i < 6; ++i) {
-    const Vector3 n(raw[i]);
-    const float len = glm::length(n);
-    planes[static_cast<std::size_t>(i)].normal = len > 0.0f ? n / len : n;
-    planes[static_cast<std::size_t>(i)].distance = len > 0.0f ? raw[i].w / len : raw[i].w;
-  }
-  return planes;
-}
-
 // The normal matrix of a model matrix, and whether it mirrors (turning the winding over).
 struct Matrix3x3Helper {
   explicit Matrix3x3Helper(const Matrix4x4& model) {
@@ -338,7 +324,7 @@ Matrix4x4 GlRenderer::Impl::ShadowPass(const Camera& camera, const Sun& sun) {
   const Matrix4x4 viewProj = proj * view;
 
   casters.clear();
-  const FrustumPlanes planes = PlanesOf(viewProj);
+  const FrustumPlanes planes = FrustumPlanesOf(viewProj);
   for (Renderer* r : Renderer::allEnabled()) {
     GameObject& go = r->gameObject();
     if (&go.runtime() != runtime || !r->isActiveAndEnabled() || !camera.Sees(go.layer())) continue;
