@@ -1,6 +1,7 @@
 // One physics step of six motorbikes riding the test road: each motorbike's drive step (follower
-// projection, wheels, correction channels, cap) as its control runs it, then the physics step with
-// their ray-cast wheels. Beside it the same six bodies on the same road triangles stepped by Bullet
+// projection, wheels, correction channels, cap) as its control runs it and its rider's step (lean,
+// move-along pose; the ragdoll parts ride along posed), then the physics step with their ray-cast
+// wheels. Beside it the same six bodies on the same road triangles stepped by Bullet
 // alone: two ray-cast springs each and a velocity steered along the road, no engine layer. Each
 // reports heap allocations per step, Bullet's own included, counted from the end of the first second
 // of riding; the game's version also reports those of its drive steps alone. The motorbikes weave
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "engine/animation/animation_components.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -30,6 +32,8 @@
 #include "engine/spline/spline_components.h"
 #include "engine/spline/spline_computer.h"
 #include "game/race/moto/moto_drive_components.h"
+#include "game/race/moto/moto_rider_components.h"
+#include "game/race/moto/rider_controller.h"
 #include "game/race/road/road_components.h"
 #include "game/race/road/road_width.h"
 #include "tests/game/race/moto/drive_rider.h"
@@ -79,6 +83,7 @@ struct EngineRide {
   engine::PhysicsWorld world{runtime};
   engine::SplineComputer* road = nullptr;
   std::vector<std::unique_ptr<RaceGame::Moto::test::DriveRider>> riders;
+  std::vector<RaceGame::Moto::RiderController*> figures;  // the rider sitting on each motorbike
   int step = 0;
   std::uint64_t driveAllocations = 0;  // made by the drive steps (the rest is the physics step's)
 
@@ -89,6 +94,8 @@ struct EngineRide {
     engine::RegisterEngineRenderComponents(r);
     RaceGame::Road::RegisterRoadComponents(r);
     RaceGame::Moto::RegisterMotoDriveComponents(r);
+    engine::RegisterEngineAnimationComponents(r);
+    RaceGame::Moto::RegisterMotoRiderComponents(r);
     if (engine::SceneManager::LoadScene("Tests/TestRoad") == nullptr) std::abort();
     road = runtime.FindObjectOfType<engine::SplineComputer>();
     const auto* width = runtime.FindObjectOfType<RaceGame::Road::RoadWidth>();
@@ -100,6 +107,12 @@ struct EngineRide {
           at.position + at.right * Lane(i), at.rotation);
       if (go == nullptr) std::abort();
       drives.push_back(go->GetComponent<RaceGame::Moto::MotoDriveControl>());
+      engine::GameObject* figure = engine::Resources::Instantiate(
+          engine::Resources::LoadPrefab(std::string("Level/Driver/Npc02_") + kRows[i].name),
+          &go->transform());
+      if (figure == nullptr) std::abort();
+      figures.push_back(figure->GetComponent<RaceGame::Moto::RiderController>());
+      if (figures.back() == nullptr) std::abort();
     }
     runtime.Tick();  // the followers start
     for (int i = 0; i < kBikes; ++i) {
@@ -107,6 +120,7 @@ struct EngineRide {
       riders.push_back(std::make_unique<RaceGame::Moto::test::DriveRider>(
           *drives[static_cast<std::size_t>(i)], *road, width, row.handling, row.maxSpeed, row.acc));
       riders.back()->Place(StartAt(i), Lane(i));
+      figures[static_cast<std::size_t>(i)]->Init(*drives[static_cast<std::size_t>(i)]);
     }
   }
 
@@ -118,7 +132,9 @@ struct EngineRide {
     for (int i = 0; i < kBikes; ++i) {
       RaceGame::Moto::test::DriveRider& rider = *riders[static_cast<std::size_t>(i)];
       if (rider.Follower().progressDistance > kWrapAt) rider.Place(StartAt(i), Lane(i));
-      rider.DriveLogic(weave * ((i % 2) != 0 ? 1.0f : -1.0f), 1.0f);
+      const float h = weave * ((i % 2) != 0 ? 1.0f : -1.0f);
+      rider.DriveLogic(h, 1.0f);
+      figures[static_cast<std::size_t>(i)]->FixedLogic(rider.drive(), h);
     }
     driveAllocations += AllAllocations() - before;
     world.PhysicsStep(kDt);
