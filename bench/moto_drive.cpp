@@ -311,7 +311,8 @@ class RatioReporter final : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     if (drive_ > 0.0 && bullet_ > 0.0)
       std::printf(
-          "six motorbikes on the test road: drive model and wheels %.2f us, Bullet alone %.2f us, ratio "
+          "six motorbikes on the test road: drive model, wheels and riders %.2f us, Bullet alone %.2f us, "
+          "ratio "
           "%.2f\n",
           drive_, bullet_, drive_ / bullet_);
   }
