@@ -15,6 +15,7 @@ class TimerStateLogic_Agent : public Race::TimerStateLogic {
   /// The control the reaction acts on; it owns the reaction, so it outlives it.
   MotoUserControl* agent = nullptr;
 
+  using Race::TimerStateLogic::Init;  // the state table's own Init stays callable
   /// Binds `_agent`, builds the state table, then OnInit(). Returns the reaction.
   TimerStateLogic_Agent& Init(MotoUserControl* _agent);
   /// Begin: the base step, then OnBegin().
