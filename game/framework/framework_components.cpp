@@ -10,23 +10,17 @@
 namespace TarnFramework::Core {
 
 void RegisterFrameworkComponents(engine::ComponentRegistry& registry) {
-  // A second registration of a name keeps the first, but methods named again would be added to it
-  // a second time: register each type once.
-  if (registry.Find("FrameworkMain") == nullptr) registry.Register<FrameworkMain>("FrameworkMain");
-  if (registry.Find("FrameworkLauncher") == nullptr)
-    registry.Register<FrameworkLauncher>("FrameworkLauncher");
-  if (registry.Find("NotifyMsgSenderAgent") == nullptr)
-    registry.Register<NotifyMsgSenderAgent>("NotifyMsgSenderAgent")
-        .Method("Post", &NotifyMsgSenderAgent::Post);
-  if (registry.Find("NotifyMsgTrigger") == nullptr) registry.Register<NotifyMsgTrigger>("NotifyMsgTrigger");
-  if (registry.Find("NotifyMsgTrigger_SetActive") == nullptr)
-    registry.Register<NotifyMsgTrigger_SetActive>("NotifyMsgTrigger_SetActive");
-  if (registry.Find("NotifyMsgEventLine") == nullptr)
-    registry.Register<NotifyMsgEventLine>("NotifyMsgEventLine")
-        .Method("Play", &NotifyMsgEventLine::Play)
-        .Method("End", &NotifyMsgEventLine::End)
-        .Method("Clear", &NotifyMsgEventLine::Clear)
-        .Method("ExecEvent", &NotifyMsgEventLine::ExecEvent);
+  // Registering again changes nothing: the registry keeps the first registration, methods included.
+  registry.Register<FrameworkMain>("FrameworkMain");
+  registry.Register<FrameworkLauncher>("FrameworkLauncher");
+  registry.Register<NotifyMsgSenderAgent>("NotifyMsgSenderAgent").Method("Post", &NotifyMsgSenderAgent::Post);
+  registry.Register<NotifyMsgTrigger>("NotifyMsgTrigger");
+  registry.Register<NotifyMsgTrigger_SetActive>("NotifyMsgTrigger_SetActive");
+  registry.Register<NotifyMsgEventLine>("NotifyMsgEventLine")
+      .Method("Play", &NotifyMsgEventLine::Play)
+      .Method("End", &NotifyMsgEventLine::End)
+      .Method("Clear", &NotifyMsgEventLine::Clear)
+      .Method("ExecEvent", &NotifyMsgEventLine::ExecEvent);
 }
 
 }  // namespace TarnFramework::Core
