@@ -102,6 +102,8 @@ bool Application::Frame() {
     if (quit_) return false;
     if (a.toggleFullscreen) window_->ToggleFullscreen();
     if (a.toggleFrameTime) SetFrameTimeShown(!showFrameTime_);
+    if (keyListener_)
+      for (int k = 0; k < a.keyCount; ++k) keyListener_(a.keys[static_cast<std::size_t>(k)]);
     if (a.focus) runtime_->SendApplicationFocus(*a.focus);
     if (a.paused) {
       runtime_->SendApplicationPause(*a.paused);
@@ -115,7 +117,10 @@ bool Application::Frame() {
     lastFrameStart_ = now;
     ApplyFrameTimeTitle();
   }
-  runtime_->Tick();
+  if (frameStep_)
+    frameStep_();
+  else
+    runtime_->Tick();
   if (windowed()) {
     if (!screenshotPath_.empty()) {
       screenshotWritten_ = renderer_ && renderer_->Screenshot(screenshotPath_);

@@ -10,15 +10,18 @@
 //   app.Detach();                                     // before the runtime goes
 //
 // Windowed, a frame is: the waiting events (pointers to the input system, Escape quits, F11
-// toggles full screen, F3 toggles the frame-time read-out), the runtime's Tick on the real clock
+// toggles full screen, F3 toggles the frame-time read-out, other keys to the key listener), the
+// runtime's Tick on the real clock
 // (drawing in its Render step; physics keeps its fixed step however fast frames come), a requested
 // screenshot, the swap (vsync where the display gives it), then a wait that caps frames at the
 // target frame rate when the swap did not wait. When no window can be opened the application says
 // so in one log line and runs headless: the virtual clock, no SDL and no GL touched at all.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/app/event_pump.h"
 #include "engine/app/window_options.h"
 #include "engine/core/runtime.h"
 #include "engine/render/gl_renderer.h"
@@ -68,6 +71,16 @@ class Application {
   /// Whether the last requested screenshot was written.
   bool lastScreenshotWritten() const { return screenshotWritten_; }
 
+  /// What a frame runs in place of the runtime's own Tick (a session that wraps the Tick with its
+  /// own bookkeeping); it must tick the attached runtime once. Empty: the runtime's Tick.
+  using FrameStep = std::function<void()>;
+  void SetFrameStep(FrameStep step) { frameStep_ = std::move(step); }
+
+  /// Called with each key pressed (other than Escape, F11 and F3), before the frame's Tick, so
+  /// what it does is seen by that frame. Empty: keys are ignored.
+  using KeyListener = std::function<void(KeyCode key)>;
+  void SetKeyListener(KeyListener listener) { keyListener_ = std::move(listener); }
+
   /// Shows or hides the frame-time read-out (what F3 does).
   void SetFrameTimeShown(bool shown);
   bool frameTimeShown() const { return showFrameTime_; }
@@ -93,6 +106,8 @@ class Application {
   InputSystem* input_ = nullptr;
   std::string headlessReason_;
   std::string screenshotPath_;
+  KeyListener keyListener_;
+  FrameStep frameStep_;
   bool screenshotWritten_ = false;
   bool quit_ = false;
   bool showFrameTime_ = false;

@@ -34,9 +34,14 @@ WindowActions EventPump::Pump() {
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat != 0) break;
-        if (e.key.keysym.sym == SDLK_ESCAPE) a.quit = true;
-        if (e.key.keysym.sym == SDLK_F11) a.toggleFullscreen = !a.toggleFullscreen;
-        if (e.key.keysym.sym == SDLK_F3) a.toggleFrameTime = !a.toggleFrameTime;
+        if (e.key.keysym.sym == SDLK_ESCAPE)
+          a.quit = true;
+        else if (e.key.keysym.sym == SDLK_F11)
+          a.toggleFullscreen = !a.toggleFullscreen;
+        else if (e.key.keysym.sym == SDLK_F3)
+          a.toggleFrameTime = !a.toggleFrameTime;
+        else if (a.keyCount < WindowActions::kMaxKeys)
+          a.keys[static_cast<std::size_t>(a.keyCount++)] = e.key.keysym.sym;
         break;
       // Mouse events SDL makes up from touches are skipped: the touches themselves arrive.
       case SDL_MOUSEBUTTONDOWN:

@@ -157,6 +157,47 @@ TEST_F(ApplicationWindowTest, KeysQuitToggleFullScreenAndShowTheFrameTime) {
   app->Detach();
 }
 
+TEST_F(ApplicationWindowTest, OtherKeysReachTheKeyListenerBeforeTheFramesTick) {
+  Runtime runtime(app->MakeRuntimeSettings());
+  app->Attach(runtime);
+  std::vector<std::pair<KeyCode, std::int64_t>> heard;  // key, frames ticked when it arrived
+  app->SetKeyListener([&](KeyCode k) { heard.emplace_back(k, runtime.time().frameCount); });
+  app->Frame();
+  Key(SDLK_n);
+  Key(SDLK_F3);  // the frame loop's own key is not passed on
+  Key(SDLK_SPACE);
+  const std::int64_t before = runtime.time().frameCount;
+  app->Frame();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0].first, 'n');
+  EXPECT_EQ(heard[1].first, ' ');
+  EXPECT_EQ(heard[0].second, before) << "heard before the frame it was pressed in ticked";
+  EXPECT_TRUE(app->frameTimeShown());
+  app->SetKeyListener({});
+  Key(SDLK_n);
+  app->Frame();
+  EXPECT_EQ(heard.size(), 2u);
+  app->Detach();
+}
+
+TEST_F(ApplicationWindowTest, AFrameStepTakesTheTicksPlaceAndTheFrameIsStillDrawnAndShown) {
+  Runtime runtime(app->MakeRuntimeSettings());
+  testing::TestScene scene(runtime);
+  app->Attach(runtime);
+  int steps = 0;
+  app->SetFrameStep([&] {
+    ++steps;
+    runtime.Tick();
+  });
+  EXPECT_EQ(app->Run(3), 3);
+  EXPECT_EQ(steps, 3);
+  EXPECT_GT(app->renderer()->stats().drawCalls, 0) << "drawn in the Tick the step ran";
+  app->SetFrameStep({});
+  app->Frame();
+  EXPECT_EQ(steps, 3);
+  app->Detach();
+}
+
 TEST_F(ApplicationWindowTest, AScreenshotIsThePngOfTheFrameDrawn) {
   Runtime runtime(app->MakeRuntimeSettings());
   testing::TestScene scene(runtime);
