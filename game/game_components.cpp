@@ -15,6 +15,7 @@
 #include "game/race/moto/moto_player_components.h"
 #include "game/race/moto/moto_rider_components.h"
 #include "game/race/road/road_components.h"
+#include "game/race/trigger/trigger_components.h"
 #include "game/resources/resource_components.h"
 
 namespace ridgeline {
@@ -36,6 +37,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RaceGame::Moto::RegisterMotoDriveComponents(registry);
   RaceGame::Moto::RegisterMotoRiderComponents(registry);
   RaceGame::Moto::RegisterMotoControlComponents(registry);
+  RaceGame::Trigger::RegisterRoadTriggerComponents(registry);
 }
 
 }  // namespace ridgeline
