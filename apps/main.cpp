@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "apps/demo_command.h"
+#include "apps/race_command.h"
 #include "engine/resources/resources.h"
 
 namespace {
 
 const char* kUsage =
     "usage: ridgeline [options]\n"
+    "       ridgeline race [options]   one race with the bot (see ridgeline race --help)\n"
     "\n"
     "Starts the game's framework root headless on the virtual clock, loads a scene from\n"
     "assets/Scenes/ and prints, as they happen, what its components post on the event bus and\n"
@@ -40,6 +42,9 @@ bool ParseNumber(std::string_view text, double& out) {
 int main(int argc, char** argv) {
   ridgeline_app::DemoOptions options;
   std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "race")
+    return ridgeline_app::RaceMain(std::vector<std::string_view>(args.begin() + 1, args.end()), std::cout,
+                                   std::cerr);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
     auto value = [&](std::string_view& out) {
