@@ -1,10 +1,14 @@
 #include "game/flow/pool_node_controller.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/fields.h"
 #include "game/data/game_define.h"
 #include "game/data/game_helper.h"
@@ -39,6 +43,7 @@ void PoolNode_Controller::BindBody(PoolNode_Moto& moto) {
   SetWheel(1, moto.Wheel_B.Get(),
            moto.ColliderParams ? moto.ColliderParams->Collider_Wheel_B : Vector3(0.0f));
   ColliderFit(moto.ColliderParams.Get());
+  ColliderSize(moto);
   if (c != nullptr && c->effectControl) c->effectControl->fire = moto.effectFire.Get();
 }
 
@@ -85,6 +90,58 @@ void PoolNode_Controller::ColliderFit(const MotoColliderParams* p) {
     s.z = std::fabs(p->Collider_Front.z - p->Collider_Back.z) * 0.9f;
     m->SetLocalScale(s);
     m->SetLocalPosition(p->Collider_Mid);
+  }
+}
+
+bool PoolNode_Controller::BodyShellSize(const PoolNode_Moto& moto, Vector3& size) {
+  // The painted shell is the motorbike's bulk; the first renderer stands in for a body without one.
+  const engine::Renderer* shell = nullptr;
+  for (const engine::Ref<engine::Renderer>& r : moto.allRenders) {
+    if (!r) continue;
+    if (shell == nullptr) shell = r.Get();
+    if (r->gameObject().CompareTag(PoolNode_Moto::kBodyColorTag)) {
+      shell = r.Get();
+      break;
+    }
+  }
+  if (shell == nullptr) return false;
+  const engine::Transform& body = moto.transform();
+  const engine::Transform& at = shell->transform();
+  const Vector3 lo = shell->localBounds.min();
+  const Vector3 hi = shell->localBounds.max();
+  Vector3 min(std::numeric_limits<float>::max());
+  Vector3 max(std::numeric_limits<float>::lowest());
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vector3 local((corner & 1) != 0 ? hi.x : lo.x, (corner & 2) != 0 ? hi.y : lo.y,
+                        (corner & 4) != 0 ? hi.z : lo.z);
+    const Vector3 p = body.InverseTransformPoint(at.TransformPoint(local));
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+  }
+  size = max - min;
+  return std::isfinite(size.x) && std::isfinite(size.y) && size.x > 0.0f && size.y > 0.0f;
+}
+
+void PoolNode_Controller::ColliderSize(const PoolNode_Moto& moto) {
+  Vector3 shell(0.0f);
+  if (!BodyShellSize(moto, shell)) return;
+  // The end spheres are as tall as the shell; the middle box takes its cross-section (its length
+  // is the z scale ColliderFit sets).
+  for (engine::Transform* end : {Collider_Front.Get(), Collider_Back.Get()}) {
+    auto* sphere = end != nullptr ? end->gameObject().GetComponent<engine::SphereCollider>() : nullptr;
+    if (sphere == nullptr) continue;
+    const Vector3 s = glm::abs(end->localScale());
+    const float scale = std::max(s.x, std::max(s.y, s.z));
+    if (scale > 0.0f) sphere->SetRadius(0.5f * shell.y / scale);
+  }
+  engine::Transform* mid = Collider_Mid.Get();
+  auto* box = mid != nullptr ? mid->gameObject().GetComponent<engine::BoxCollider>() : nullptr;
+  if (box != nullptr) {
+    const Vector3 s = glm::abs(mid->localScale());
+    Vector3 size = box->size();
+    if (s.x > 0.0f) size.x = shell.x / s.x;
+    if (s.y > 0.0f) size.y = shell.y / s.y;
+    box->SetSize(size);
   }
 }
 

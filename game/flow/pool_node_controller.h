@@ -48,6 +48,11 @@ class PoolNode_Controller : public TarnFramework::Core::PoolNode,
   void AddExhaustsNode(int _moto_id);
   /// Places the body colliders for the body's layout.
   void ColliderFit(const MotoColliderParams* motoParams);
+  /// Sizes the body colliders to the body's painted shell: end spheres as tall as the shell, the
+  /// middle box its width and height. Nothing for a body without renderers.
+  void ColliderSize(const PoolNode_Moto& moto);
+  /// The box around the body's painted shell (else its first renderer) in the body's own frame.
+  static bool BodyShellSize(const PoolNode_Moto& moto, engine::Vector3& size);
   /// Places wheel collider `id` (at the mesh when `_pos` is zero) and hangs the mesh under it.
   void SetWheel(int id, engine::Transform* mesh, const engine::Vector3& _pos);
   /// Changes the paint of body, exhaust and rider.

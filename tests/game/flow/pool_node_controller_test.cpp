@@ -3,6 +3,7 @@
 // colliders named for the race manager's look-up.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_components.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -196,6 +198,53 @@ TEST_F(PoolNodeControllerTest, ThePlayerIsAssembledFromThePlayerControllerAndThe
     EXPECT_EQ(drive->m_WheelMeshes[static_cast<std::size_t>(i)].Get(), &mesh->gameObject());
   }
   EXPECT_NEAR(racer->Collider_Front->localPosition().z, body->ColliderParams->Collider_Front.z, 1e-6f);
+}
+
+TEST_F(PoolNodeControllerTest, BodyCollidersTakeTheSizeOfEachBoundMotorbike) {
+  struct Case {
+    const char* body;
+    float width, height;  // the painted shell's cross-section
+  };
+  engine::LogCapture capture;
+  for (const Case c :
+       {Case{"Moto01", 0.36f, 0.42f}, Case{"Moto_Technology01", 0.44f, 0.5f}, Case{"Moto04", 0.4f, 0.46f}}) {
+    engine::GameObject* go =
+        engine::Resources::Instantiate(engine::Resources::LoadPrefab("Level/Controller/Agent"));
+    ASSERT_NE(go, nullptr);
+    auto* racer = go->GetComponent<PoolNode_Controller>();
+    engine::GameObject* bodyGo =
+        engine::Resources::Instantiate(engine::Resources::LoadPrefab(std::string("Level/Moto/") + c.body));
+    ASSERT_NE(bodyGo, nullptr) << c.body;
+    auto* body = bodyGo->GetComponent<PoolNode_Moto>();
+    racer->Combine(nullptr, body, false);
+    for (engine::Transform* end : {racer->Collider_Front.Get(), racer->Collider_Back.Get()}) {
+      auto* sphere = end->gameObject().GetComponent<engine::SphereCollider>();
+      ASSERT_NE(sphere, nullptr);
+      EXPECT_NEAR(sphere->radius(), 0.5f * c.height, 1e-4f) << c.body;
+    }
+    auto* box = racer->Collider_Mid->gameObject().GetComponent<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR(box->size().x, c.width, 1e-4f) << c.body;
+    EXPECT_NEAR(box->size().y, c.height, 1e-4f) << c.body;
+    // The middle box's length still comes from the layout: 0.9 of the end spheres' spacing.
+    const float spacing =
+        std::fabs(body->ColliderParams->Collider_Front.z - body->ColliderParams->Collider_Back.z);
+    EXPECT_NEAR(box->size().z * racer->Collider_Mid->localScale().z, 0.9f * spacing, 1e-4f) << c.body;
+  }
+  EXPECT_FALSE(capture.Contains(engine::LogLevel::Error, ""));
+}
+
+TEST_F(PoolNodeControllerTest, ABodyWithoutRenderersLeavesTheColliderSizesAlone) {
+  PoolNode_Controller* racer = Controller();
+  ASSERT_NE(racer, nullptr);
+  PoolNode_Moto* body = Body();
+  body->allRenders.clear();
+  const float radius = racer->Collider_Front->gameObject().GetComponent<engine::SphereCollider>()->radius();
+  const Vector3 size = racer->Collider_Mid->gameObject().GetComponent<engine::BoxCollider>()->size();
+  racer->Combine(nullptr, body, false);
+  EXPECT_EQ(racer->Collider_Front->gameObject().GetComponent<engine::SphereCollider>()->radius(), radius);
+  EXPECT_EQ(racer->Collider_Mid->gameObject().GetComponent<engine::BoxCollider>()->size(), size);
+  EXPECT_NEAR(racer->Collider_Front->localPosition().z, 0.9f, 1e-6f) << "still placed by the layout";
 }
 
 TEST_F(PoolNodeControllerTest, EveryRaceMotorbikeIsAVisibleBodyOfItsOwnLooks) {

@@ -1,38 +1,24 @@
-// Whole races on the test road: six riders, the virtual clock, and the player's finger through
-// the engine's pointer input, as the game controller would run them.
+// Whole races on the test road: six drivable test motorbikes (no bodies or riders to bind), the
+// virtual clock, and the player's finger through the engine's pointer input, as the game
+// controller would run them.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/input/input_system.h"
-#include "engine/input/screen.h"
-#include "engine/input/synthetic_pointer_source.h"
-#include "engine/physics/physics_components.h"
-#include "engine/physics/physics_world.h"
-#include "engine/render/render_components.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene_manager.h"
-#include "engine/spline/spline_components.h"
 #include "engine/spline/spline_computer.h"
-#include "engine/tween/tween_manager.h"
-#include "game/flow/flow_components.h"
 #include "game/flow/game_manager.h"
 #include "game/race/moto/moto_agent_control.h"
-#include "game/race/moto/moto_control_components.h"
-#include "game/race/moto/moto_drive_components.h"
 #include "game/race/moto/moto_drive_control.h"
-#include "game/race/moto/moto_player_components.h"
 #include "game/race/moto/moto_player_control.h"
 #include "game/race/moto/reset_queue.h"
 #include "game/race/moto/tarn_touch_helper.h"
 #include "game/race/road/begin_queue.h"
 #include "game/race/road/reset_points.h"
-#include "game/race/road/road_components.h"
 #include "game/race/road/road_width.h"
-#include "tests/game/data/data_test_support.h"
+#include "tests/game/flow/race_test_support.h"
 
 namespace RaceGame::Flow {
 namespace {
@@ -55,38 +41,11 @@ class TestRacer final : public engine::Component, public IRaceActorEntry {
   }
 };
 
-class RaceScenarioTest : public Data::test::DataTest {
+class RaceScenarioTest : public race_test::RaceWorldTest {
  protected:
   static constexpr int kRiders = 6;
   static constexpr int kPlayerSlot = 3;
   int playerSlot = kPlayerSlot;  ///< the grid's PlayerIndex
-
-  void SetUp() override {
-    DataTest::SetUp();
-    engine::ComponentRegistry& r = engine::ComponentRegistry::Instance();
-    engine::RegisterPhysicsComponents(r);
-    engine::RegisterSplineComponents(r);
-    engine::RegisterEngineRenderComponents(r);
-    Road::RegisterRoadComponents(r);
-    Moto::RegisterMotoDriveComponents(r);
-    Moto::RegisterMotoControlComponents(r);
-    Moto::RegisterMotoPlayerComponents(r);
-    RegisterFlowComponents(r);
-    physics = std::make_unique<engine::PhysicsWorld>(*runtime);
-    tweens = std::make_unique<engine::TweenManager>(*runtime);
-    input = std::make_unique<engine::InputSystem>(*runtime);
-    input->AddSource(&touch);
-    std::ifstream in(std::string(RIDGELINE_ASSETS_DIR) + "/Data/Moto.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    Load<Data::MotoData<Data::MotoDataNode>>(text.str());
-  }
-  void TearDown() override {
-    input.reset();
-    tweens.reset();
-    physics.reset();
-    DataTest::TearDown();
-  }
 
   /// Builds the race: road, grid (two abreast, 10 m apart), six riders, manager; InitGame.
   void BuildRace() {
@@ -138,12 +97,6 @@ class RaceScenarioTest : public Data::test::DataTest {
     ASSERT_TRUE(manager->GameBegin());
   }
 
-  float W() const { return static_cast<float>(engine::Screen::width()); }
-
-  std::unique_ptr<engine::PhysicsWorld> physics;
-  std::unique_ptr<engine::TweenManager> tweens;
-  std::unique_ptr<engine::InputSystem> input;
-  engine::SyntheticPointerSource touch;
   engine::SplineComputer* road = nullptr;
   Moto::TarnTouchHelper* helper = nullptr;
   GameManager* manager = nullptr;
