@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/scene/fields.h"
 #include "engine/tween/tween.h"
@@ -20,6 +21,13 @@ engine::Camera* MainCamera(const engine::Component& c, const char* what) {
 }  // namespace
 
 void CameraShake::Awake() {
+  // Only a root object can outlive its scene on its own; keeping a nested one would keep the
+  // whole tree above it (a level) alive.
+  if (transform().parent() != nullptr) {
+    engine::Log::Warning("object '" + gameObject().name() +
+                         "', CameraShake: not a root object, so it ends with its scene");
+    return;
+  }
   gameObject().runtime().DontDestroyOnLoad(&gameObject());
 }
 

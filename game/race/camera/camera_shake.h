@@ -1,7 +1,7 @@
 #pragma once
 // CameraShake: shakes the main camera's position or rotation when a scene event asks, with the
-// shake set on the component. Its object survives scene changes, so a level's events can still
-// reach it while the next scene loads.
+// shake set on the component. Its object (a root object) survives scene changes, so a level's
+// events can still reach it while the next scene loads.
 #include "engine/core/component.h"
 
 namespace engine {

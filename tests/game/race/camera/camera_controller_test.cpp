@@ -140,6 +140,17 @@ TEST_F(CameraControllerTest, AnUnknownPresetIsLoggedAndChangesNothing) {
   EXPECT_EQ(c->GetRotationById(1), Vector3(10.0f, 90.0f, 0.0f));
 }
 
+TEST_F(CameraControllerTest, WithoutATargetItIsReportedAndStaysPut) {
+  engine::GameObject* go = Object("Lonely", Vector3(1.0f, 2.0f, 3.0f));
+  CameraController* c = AddConfigured<CameraController>(go, [](CameraController&) {});
+  runtime->RunFrames(3);
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "field 'target'"));
+  EXPECT_EQ(c->status, 1);
+  ExpectNear(c->transform().position(), Vector3(1.0f, 2.0f, 3.0f));
+  c->ConvertToLocal();
+  EXPECT_EQ(c->transform().parent(), nullptr);
+}
+
 TEST_F(CameraControllerTest, HeldAxesKeepTheirWorldCoordinate) {
   CameraController* c = Controller(Vector3(10.0f, 5.0f, -8.0f), [](CameraController& cc) {
     cc.freezon = {1, 0, 1};

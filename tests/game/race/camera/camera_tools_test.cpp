@@ -103,6 +103,17 @@ TEST_F(CameraToolsTest, ShakesMoveTheMainCameraAndSettleBack) {
   EXPECT_NEAR(std::abs(glm::dot(cam->transform().rotation(), engine::Quaternion(1, 0, 0, 0))), 1.0f, 1e-5f);
 }
 
+TEST_F(CameraToolsTest, ANestedShakeLeavesItsLevelToEndWithTheScene) {
+  engine::Scene* level = runtime->CreateScene("Level01");
+  runtime->SetActiveScene(level);
+  engine::GameObject* root = Object("LevelRoot");
+  engine::GameObject* child = runtime->CreateGameObject("Shake", &root->transform());
+  child->AddComponent<CameraShake>();
+  EXPECT_EQ(root->scene(), level);
+  EXPECT_EQ(child->scene(), level);
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "not a root object"));
+}
+
 TEST_F(CameraToolsTest, AShakeWithoutAMainCameraIsOnlyAWarning) {
   CameraShake* shake = Object("Shake")->AddComponent<CameraShake>();
   shake->OnShakePositoin();
