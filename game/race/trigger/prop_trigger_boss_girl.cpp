@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/scene/fields.h"
 #include "game/framework/notifacition_manager.h"
 
 namespace RaceGame::Trigger {
@@ -73,6 +74,10 @@ engine::Routine PropTrigger_BossGirl::EndRoutine() {
   if (callback) callback();
   co_await engine::WaitMs(kHideDelayMs);
   gameObject().SetActive(false);
+}
+
+void PropTrigger_BossGirl::Fields(engine::Fields& f) {
+  f.Field("girl", girl);
 }
 
 }  // namespace RaceGame::Trigger

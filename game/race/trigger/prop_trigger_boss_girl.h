@@ -42,6 +42,8 @@ class PropTrigger_BossGirl final : public PropTrigger, public Flow::IRaceBossSta
   /// the calls BeginCountDown, PostMsg 3, 2, 1 and End.
   static std::shared_ptr<const engine::AnimatorController> CountDownController();
 
+  void Fields(engine::Fields& f);
+
  private:
   engine::Routine EndRoutine();
 };

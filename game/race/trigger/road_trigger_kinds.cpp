@@ -70,7 +70,10 @@ void RoadTrigger_DriveEvent_GroundTorqueX::_OnTriggerEnterCall(engine::Collider&
   if (IsResotre) {
     drive->targetAuglarX_Ground_time = drive->targetAuglarX_Ground_time_Save;
   } else {
-    drive->targetAuglarX_Ground_time_Save = drive->targetAuglarX_Ground_time;
+    // Each of a motorbike's three body colliders enters: the second and third must not save the
+    // value the first one set, or the restoring trigger would have nothing to give back.
+    if (drive->targetAuglarX_Ground_time != GroundTorqueXTime)
+      drive->targetAuglarX_Ground_time_Save = drive->targetAuglarX_Ground_time;
     drive->targetAuglarX_Ground_time = GroundTorqueXTime;
   }
 }

@@ -60,7 +60,7 @@ class RoadTrigger_DriveEvent_GroundFixForceY final : public RoadTrigger_DriveEve
 };
 
 /// Saves the drive model's ground torque time and sets GroundTorqueXTime, or (IsResotre) puts the
-/// saved value back.
+/// saved value back. A value equal to GroundTorqueXTime is not saved (it is this trigger's own).
 class RoadTrigger_DriveEvent_GroundTorqueX final : public RoadTrigger_DriveEvent {
  public:
   using RoadTrigger_DriveEvent::_OnTriggerEnterCall;
