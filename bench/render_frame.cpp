@@ -1,15 +1,28 @@
-// One drawn frame of the test scene at 540 x 960 with software rendering (SDL's off-screen
-// driver, Mesa's llvmpipe): a 2 km road strip with walls (about 18,000 triangles), six box
-// motorbikes of distinct colours with shadows, an exhaust flame, a camera behind them. Reports
-// frames per second, frame time, draw calls, triangles and heap allocations per frame once warm
-// (the target is none). Skips when no GL context can be made.
+// Drawn frames at 540 x 960 with software rendering (SDL's off-screen driver, Mesa's llvmpipe).
+//
+// BM_RenderFrame540x960: the test scene alone: a 2 km road strip with walls (about 18,000
+// triangles), six box motorbikes of distinct colours with shadows, an exhaust flame, a camera
+// behind them. Reports frames per second, frame time, draw calls, triangles and heap allocations
+// per frame once warm (the target is none).
+//
+// BM_RaceFrame540x960: a real race mid-way: the first level (or the test race while the content
+// has no level yet) with the bot riding the player's motorbike, 20 s of race time in. Each frame
+// is the whole of it: the bot, the race's frame (simulation on the fixed step, then the drawing
+// submitted in the Render step), then waiting for the GL to finish. Reports frames per second and
+// frame time with the drawing finished, the CPU time of a frame up to the end of submission
+// (cpu_frame_ms) beside the 16.7 ms a frame has at 60 fps (budget_ms), and draw calls.
+//
+// Both skip when no GL context can be made.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "alloc_counter.h"
+#include "apps/race_bot.h"
+#include "apps/race_session.h"
 #include "engine/app/window.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -126,6 +139,91 @@ void BM_RenderFrame540x960(benchmark::State& state) {
   engine::Screen::ResetResolution();
 }
 BENCHMARK(BM_RenderFrame540x960)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::string RaceScene() {
+  for (const char* name : {"Level01", "Tests/TestRace"})
+    if (std::filesystem::exists(std::string(RIDGELINE_ASSETS_DIR) + "/Scenes/" + name + ".json")) return name;
+  return "";
+}
+
+void BM_RaceFrame540x960(benchmark::State& state) {
+  const std::string scene = RaceScene();
+  if (scene.empty()) {
+    state.SkipWithError("no race level in the content");
+    return;
+  }
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::WindowOptions options;
+  options.hidden = true;
+  options.vsync = false;
+  std::string why;
+  auto window = engine::Window::Open(options, why);
+  if (!window) {
+    state.SkipWithError(("no GL context on the off-screen driver: " + why).c_str());
+    return;
+  }
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / "ridgeline_bench_race_frame";
+  std::filesystem::remove_all(data);
+  {
+    ridgeline_app::RaceSessionSettings settings;
+    settings.scene = scene;
+    settings.dataDir = data.string();
+    ridgeline_app::RaceSession session(settings);
+    if (!session.Start()) {
+      state.SkipWithError(("the race did not start: " + session.error()).c_str());
+      return;
+    }
+    ridgeline_app::RaceBot bot(session, {});
+    // Mid-race, headless: the virtual clock, no drawing yet.
+    for (int i = 0; i < 60 * 120 && session.RaceTime() < 20.0 && !session.GameWon(); ++i) {
+      bot.Think();
+      session.Frame();
+    }
+    engine::GlRenderer renderer(session.runtime());
+    if (!renderer.ok()) {
+      state.SkipWithError("the renderer did not set up");
+      return;
+    }
+    for (int i = 0; i < 30; ++i) {
+      bot.Think();
+      session.Frame();
+      renderer.Finish();
+    }
+    using Clock = std::chrono::steady_clock;
+    double cpuSeconds = 0.0, worstCpu = 0.0;
+    std::int64_t frames = 0;
+    long drawCalls = 0, triangles = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+      const auto t0 = Clock::now();
+      bot.Think();
+      session.Frame();  // simulation, then the drawing submitted in its Render step
+      const double cpu = std::chrono::duration<double>(Clock::now() - t0).count();
+      renderer.Finish();
+      window->Swap();
+      cpuSeconds += cpu;
+      worstCpu = std::max(worstCpu, cpu);
+      drawCalls += renderer.stats().drawCalls;
+      triangles += renderer.stats().triangles;
+      ++frames;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double n = static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["frame_ms"] = seconds * 1000.0 / n;
+    state.counters["cpu_frame_ms"] = cpuSeconds * 1000.0 / n;
+    state.counters["cpu_worst_ms"] = worstCpu * 1000.0;
+    state.counters["budget_ms"] = 1000.0 / 60.0;
+    state.counters["draw_calls"] = static_cast<double>(drawCalls) / n;
+    state.counters["triangles"] = static_cast<double>(triangles) / n;
+    state.counters["race_s"] = session.RaceTime();
+    state.SetLabel(scene);
+  }
+  std::filesystem::remove_all(data);
+  window.reset();
+  engine::Screen::ResetResolution();
+}
+BENCHMARK(BM_RaceFrame540x960)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
