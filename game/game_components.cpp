@@ -10,6 +10,7 @@
 #include "game/data/data_components.h"
 #include "game/flow/flow_components.h"
 #include "game/framework/framework_components.h"
+#include "game/race/camera/camera_components.h"
 #include "game/race/moto/moto_control_components.h"
 #include "game/race/moto/moto_drive_components.h"
 #include "game/race/moto/moto_player_components.h"
@@ -38,6 +39,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RaceGame::Moto::RegisterMotoRiderComponents(registry);
   RaceGame::Moto::RegisterMotoControlComponents(registry);
   RaceGame::Trigger::RegisterRoadTriggerComponents(registry);
+  RaceGame::Camera::RegisterRaceCameraComponents(registry);
 }
 
 }  // namespace ridgeline
