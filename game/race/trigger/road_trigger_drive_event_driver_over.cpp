@@ -75,9 +75,8 @@ void RoadTrigger_DriveEvent_DriverOver::_OnTriggerEnterCall(engine::Collider&, M
                        " slots); finishers without one stop where they are");
   }
   m.DriveEnd(slot, curve);
-  // A finisher past the last slot gets no bonus: its higher crossing count still ranks it ahead
-  // of every rider racing.
-  m.RankOffset = std::max(slots - id, 0);
+  // Past the last slot the bonus keeps falling, so later finishers still rank behind earlier ones.
+  m.RankOffset = slots - id;
   id += 1;
   if (m.isPlayer) {
     if (RoadTrigger_EndingEvent* ending = endingEvent.Get()) {
