@@ -5,7 +5,6 @@
 
 #include "apps/components.h"
 #include "apps/race_controller.h"
-#include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -30,7 +29,6 @@
 #include "game/flow/init_loader_global_res.h"
 #include "game/flow/pool_node_controller.h"
 #include "game/framework/framework_main.h"
-#include "game/race/camera/camera_components.h"
 #include "game/race/moto/moto_drive_control.h"
 #include "game/race/moto/moto_player_control.h"
 #include "game/race/moto/tarn_touch_helper.h"
@@ -61,9 +59,6 @@ class RaceSession::StepWatcher final : public engine::RuntimeSystem {
 
 RaceSession::RaceSession(RaceSessionSettings settings) : settings_(std::move(settings)) {
   RegisterAllComponents();
-  // The race camera's components are not among the game's registered ones yet; a second
-  // registration of a type keeps the first, so this stays harmless once they are.
-  RaceGame::Camera::RegisterRaceCameraComponents(engine::ComponentRegistry::Instance());
   engine::RuntimeSettings rs;
   rs.realClock = settings_.realClock;
   rs.seed = settings_.seed;
