@@ -10,6 +10,7 @@
 
 #include "apps/race_bot.h"
 #include "apps/race_trace.h"
+#include "apps/race_window.h"
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
 #include "game/data/game_define.h"
@@ -120,6 +121,13 @@ const char* RaceUsage() {
          "  --no-steer       the bot holds the throttle but never steers\n"
          "  --max-seconds T  race time before the run gives up (default 600)\n"
          "  --trace FILE     write the race's figures to FILE, one JSON line per physics step\n"
+         "  --window         race in the game's window with your own finger (or the mouse): hold to\n"
+         "                   ride, drag sideways to steer, release to brake, N for nitro, Esc to quit,\n"
+         "                   F11 full screen, F3 frame time; headless as above when there is no display\n"
+         "  --fullscreen     with --window: full screen\n"
+         "  --size WxH       with --window: the window's size (default 540x960)\n"
+         "  --bot            with --window: the bot rides instead of you\n"
+         "  --screenshot F   with --window: write the last frame to F as a PNG (try --max-seconds 20)\n"
          "  --data-dir DIR   where the player's progress is read from (default $RIDGELINE_DATA_DIR,\n"
          "                   else $XDG_DATA_HOME/ridgeline, else ~/.local/share/ridgeline); the race\n"
          "                   itself saves nothing\n"
@@ -176,6 +184,17 @@ bool ParseRaceOptions(const std::vector<std::string_view>& args, RaceOptions& o,
       if (!value()) return false;
       if (v.empty()) return (error = "--trace takes a file name"), false;
       o.trace = std::string(v);
+    } else if (a == "--window") {
+      o.window = true;
+    } else if (a == "--bot") {
+      o.windowBot = true;
+    } else if (a == "--screenshot") {
+      if (!value()) return false;
+      if (v.empty()) return (error = "--screenshot takes a file name"), false;
+      o.screenshot = std::string(v);
+    } else if (const engine::WindowOptionResult w = engine::TakeWindowOption(args, i, o.windowOptions, error);
+               w != engine::WindowOptionResult::NotMine) {
+      if (w == engine::WindowOptionResult::Bad) return false;
     } else if (a == "--data-dir") {
       if (!value()) return false;
       o.session.dataDir = std::string(v);
@@ -285,6 +304,16 @@ int RaceMain(const std::vector<std::string_view>& args, std::ostream& out, std::
   if (options.help) {
     out << RaceUsage();
     return 0;
+  }
+  if (options.window) {
+    RaceWindowOptions w;
+    w.session = options.session;
+    w.window = options.windowOptions;
+    w.maxSeconds = options.maxSeconds;
+    w.screenshot = options.screenshot;
+    w.bot = options.windowBot;
+    // No window: the log said why in one line, and the race runs headless as without --window.
+    if (const int status = RunRaceWindow(w, out, err); status != kNoWindow) return status;
   }
   return RunRace(options, out, err);
 }

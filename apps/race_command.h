@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/race_session.h"
+#include "engine/app/window_options.h"
 
 namespace ridgeline_app {
 
@@ -22,6 +23,10 @@ struct RaceOptions {
   bool steer = true;          ///< false: the bot holds the throttle but never steers
   double maxSeconds = 600.0;  ///< race time before the run gives up
   std::string trace;          ///< JSON-lines file of the race's figures; empty: none
+  bool window = false;        ///< race in the game's window with the player's finger (see race_window.h)
+  engine::WindowOptions windowOptions;  ///< --fullscreen, --size WxH
+  bool windowBot = false;               ///< with --window: the bot rides instead of the player
+  std::string screenshot;               ///< with --window: a PNG of the last frame
   bool help = false;
 };
 

@@ -186,7 +186,10 @@ void RaceWindow::DrawReadout() {
 bool RaceWindow::Over() const {
   // Unscaled: a paused game (time scale 0) still runs out its limit.
   const double now = session_->runtime().time().unscaledTime;
-  if (options_.maxSeconds >= 0.0 && now >= options_.maxSeconds) return true;
+  if (options_.maxSeconds >= 0.0) {
+    if (session_->RaceStarted() ? session_->RaceTime() >= options_.maxSeconds : now >= options_.maxSeconds)
+      return true;
+  }
   return wonAt_ >= 0.0 && now - wonAt_ >= options_.secondsAfterRace;
 }
 
@@ -212,33 +215,45 @@ int RaceWindow::Run() {
   return frames;
 }
 
-int RunRaceWindow(const RaceWindowOptions& options, std::ostream& out) {
+int RunRaceWindow(const RaceWindowOptions& options, std::ostream& out, std::ostream& err) {
+  // The log's warnings and errors go to `err`; its information lines stay off the console.
+  engine::Log::SetConsole(false);
+  const int sink = engine::Log::AddSink([&err](engine::LogLevel level, std::string_view text) {
+    if (level != engine::LogLevel::Info) err << engine::Log::LevelName(level) << ": " << text << '\n';
+  });
+  struct Restore {
+    int sink;
+    ~Restore() {
+      engine::Log::RemoveSink(sink);
+      engine::Log::SetConsole(true);
+    }
+  } restore{sink};
   RaceWindow race(options);
   if (!race.Open()) {
     if (!race.windowed()) return kNoWindow;  // the log said why, in one line
-    out << "ridgeline: the race cannot start: " << race.error() << "\n";
+    err << "ridgeline race: the race cannot start: " << race.error() << "\n";
     return 1;
   }
-  out << "ridgeline: race \"" << race.session().sceneName() << "\" in a " << engine::Screen::width() << " x "
+  out << "ridgeline race: \"" << race.session().sceneName() << "\" in a " << engine::Screen::width() << " x "
       << engine::Screen::height() << " window" << (options.bot ? ", the bot riding" : "")
       << "; hold to ride, drag to steer, release to brake, N for nitro, Esc to quit\n";
   const int frames = race.Run();
   const RaceReadout& r = race.readout();
   char line[160] = {};
   if (r.finished)
-    std::snprintf(line, sizeof line, "ridgeline: finished %d of %d after %.2f s of race, %d frames\n",
+    std::snprintf(line, sizeof line, "ridgeline race: finished %d of %d after %.2f s of race, %d frames\n",
                   r.place, r.riders, r.raceSeconds, frames);
   else
     std::snprintf(line, sizeof line,
-                  "ridgeline: stopped in place %d of %d, lap %d/%d, %.0f m to go, %d frames\n", r.place,
+                  "ridgeline race: stopped in place %d of %d, lap %d/%d, %.0f m to go, %d frames\n", r.place,
                   r.riders, r.lap, r.laps, static_cast<double>(r.toFinish), frames);
   out << line;
   if (!options.screenshot.empty()) {
     if (!race.screenshotWritten()) {
-      out << "ridgeline: the screenshot " << options.screenshot << " could not be written\n";
+      err << "ridgeline race: the screenshot " << options.screenshot << " could not be written\n";
       return 1;
     }
-    out << "ridgeline: screenshot " << options.screenshot << "\n";
+    out << "ridgeline race: screenshot " << options.screenshot << "\n";
   }
   return 0;
 }

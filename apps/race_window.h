@@ -51,7 +51,8 @@ struct RaceReadout {
 struct RaceWindowOptions {
   RaceSessionSettings session;  ///< the race (its clock is made the real one)
   engine::WindowOptions window;
-  /// Seconds of game time after which the run ends (negative: no limit).
+  /// Seconds of race time after which the run ends (negative: no limit); before the race starts,
+  /// the same number of seconds since the window opened.
   double maxSeconds = -1.0;
   /// Seconds the window stays on the race after it is over, then the run ends.
   double secondsAfterRace = 4.0;
@@ -115,9 +116,9 @@ class RaceWindow {
 /// one warning line; the caller runs the race headless instead.
 inline constexpr int kNoWindow = -1;
 
-/// `ridgeline race --window`: runs a race in the window and prints its outcome to `out`. Returns
-/// 0 when the run went as asked, 1 when the race could not start or the screenshot not be written,
-/// kNoWindow when there is no window.
-int RunRaceWindow(const RaceWindowOptions& options, std::ostream& out);
+/// `ridgeline race --window`: runs a race in the window and prints its outcome to `out`, the log's
+/// warnings and errors to `err`. Returns 0 when the run went as asked, 1 when the race could not
+/// start or the screenshot not be written, kNoWindow when there is no window.
+int RunRaceWindow(const RaceWindowOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace ridgeline_app

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "apps/race_command.h"
 #include "apps/race_session.h"
 #include "engine/app/application.h"
 #include "engine/app/window.h"
@@ -92,14 +93,61 @@ TEST(RaceWindowHeadlessTest, NoDisplaySaysSoInOneLineAndLeavesTheRaceToTheHeadle
   EnvVar wayland("WAYLAND_DISPLAY", std::nullopt);
   RaceWindowOptions o;
   o.session.scene = "Level01";
-  std::ostringstream out;
+  std::ostringstream out, err;
   engine::LogCapture log;
-  EXPECT_EQ(RunRaceWindow(o, out), kNoWindow);
+  EXPECT_EQ(RunRaceWindow(o, out, err), kNoWindow);
   EXPECT_EQ(out.str(), "");
+  const std::string said = err.str();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Warning);
   EXPECT_NE(log.Lines()[0].text.find("No window: no display"), std::string::npos) << log.Lines()[0].text;
   EXPECT_NE(log.Lines()[0].text.find("running headless"), std::string::npos);
+}
+
+TEST(RaceWindowOptionsTest, TheRaceCommandTakesTheWindowsOptions) {
+  RaceOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseRaceOptions(
+      {"--window", "--size", "300x500", "--bot", "--screenshot", "shot.png", "--fullscreen"}, o, error))
+      << error;
+  EXPECT_TRUE(o.window);
+  EXPECT_TRUE(o.windowBot);
+  EXPECT_EQ(o.windowOptions.width, 300);
+  EXPECT_EQ(o.windowOptions.height, 500);
+  EXPECT_TRUE(o.windowOptions.fullscreen);
+  EXPECT_EQ(o.screenshot, "shot.png");
+  RaceOptions plain;
+  ASSERT_TRUE(ParseRaceOptions({}, plain, error));
+  EXPECT_FALSE(plain.window);
+  EXPECT_FALSE(plain.windowBot);
+  for (const std::vector<std::string_view>& bad :
+       {std::vector<std::string_view>{"--size", "0x960"}, {"--size"}, {"--screenshot"}}) {
+    RaceOptions b;
+    error.clear();
+    EXPECT_FALSE(ParseRaceOptions(bad, b, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(RaceWindowHeadlessTest, TheRaceCommandWithoutADisplayRacesHeadless) {
+  const std::string scene = RaceSceneName();
+  if (scene.empty()) GTEST_SKIP() << "no race scene in the content yet";
+  EnvVar driver("SDL_VIDEODRIVER", std::nullopt);
+  EnvVar display("DISPLAY", std::nullopt);
+  EnvVar wayland("WAYLAND_DISPLAY", std::nullopt);
+  const std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / "ridgeline_race_window_headless";
+  std::filesystem::remove_all(dir);
+  const std::string data = (dir / "data").string();
+  std::ostringstream out, err;
+  engine::LogCapture log;
+  RaceMain({"--window", "--scene", scene, "--max-seconds", "2", "--data-dir", data}, out, err);
+  EXPECT_NE(out.str().find("headless on the virtual clock"), std::string::npos) << out.str();
+  int said = 0;
+  for (const engine::LogLine& l : log.Lines()) said += l.text.find("No window") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(said, 1);
+  std::filesystem::remove_all(dir);
 }
 
 class RaceWindowTest : public ::testing::Test {
@@ -213,10 +261,10 @@ TEST_F(RaceWindowTest, ATimeLimitedRunWithTheBotLeavesAPictureOfTheRace) {
   options.bot = true;
   options.maxSeconds = 4.0;
   options.screenshot = (dir / "race.png").string();
-  std::ostringstream out;
-  const int status = RunRaceWindow(options, out);
+  std::ostringstream out, err;
+  const int status = RunRaceWindow(options, out, err);
   if (status == kNoWindow) GTEST_SKIP() << out.str();
-  ASSERT_EQ(status, 0) << out.str();
+  ASSERT_EQ(status, 0) << out.str() << err.str();
   EXPECT_NE(out.str().find("screenshot"), std::string::npos) << out.str();
   int w = 0, h = 0, n = 0;
   stbi_uc* png = stbi_load(options.screenshot.c_str(), &w, &h, &n, 4);
