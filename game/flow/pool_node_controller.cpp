@@ -15,6 +15,7 @@
 #include "game/data/moto_data.h"
 #include "game/data/script_data_manager.h"
 #include "game/race/moto/effect_control.h"
+#include "game/race/moto/moto_agent_control.h"
 #include "game/race/moto/moto_drive_control.h"
 #include "game/race/moto/rider_controller.h"
 #include "game/resources/pool_manager.h"
@@ -27,6 +28,17 @@ using TarnFramework::Core::PoolManager;
 namespace {
 const Data::MotoData<Data::MotoDataNode>* MotoTable() {
   return Data::ScriptDataManager::GetInstance<Data::MotoDataNode, Data::MotoData<Data::MotoDataNode>>().get();
+}
+
+// The painted shell is the motorbike's bulk; the first renderer stands in for a body without one.
+engine::Renderer* Shell(const PoolNode_Moto& moto) {
+  engine::Renderer* shell = nullptr;
+  for (const engine::Ref<engine::Renderer>& r : moto.allRenders) {
+    if (!r) continue;
+    if (shell == nullptr) shell = r.Get();
+    if (r->gameObject().CompareTag(PoolNode_Moto::kBodyColorTag)) return r.Get();
+  }
+  return shell;
 }
 }  // namespace
 
@@ -44,6 +56,8 @@ void PoolNode_Controller::BindBody(PoolNode_Moto& moto) {
            moto.ColliderParams ? moto.ColliderParams->Collider_Wheel_B : Vector3(0.0f));
   ColliderFit(moto.ColliderParams.Get());
   ColliderSize(moto);
+  // The body's own wheels hang under the wheel colliders now; the placeholders would show inside.
+  ShowPlaceholderWheels(false);
   if (c != nullptr && c->effectControl) c->effectControl->fire = moto.effectFire.Get();
 }
 
@@ -59,6 +73,7 @@ void PoolNode_Controller::Combine(PoolNode_Dirver* driver, PoolNode_Moto* moto, 
       rider->SetAnimation(moto->Clips());
   }
   if (moto != nullptr) BindBody(*moto);
+  if (!_isPlayer && moto != nullptr) RelayVisibility(*moto);
   if (_isPlayer && moto != nullptr) {
     AddExhaustsNode(Data::GameDefine::PlayerMotoId);
     moto->ChangeColor(Data::GameHelper::GetMotoColor(-1));
@@ -94,16 +109,7 @@ void PoolNode_Controller::ColliderFit(const MotoColliderParams* p) {
 }
 
 bool PoolNode_Controller::BodyShellSize(const PoolNode_Moto& moto, Vector3& size) {
-  // The painted shell is the motorbike's bulk; the first renderer stands in for a body without one.
-  const engine::Renderer* shell = nullptr;
-  for (const engine::Ref<engine::Renderer>& r : moto.allRenders) {
-    if (!r) continue;
-    if (shell == nullptr) shell = r.Get();
-    if (r->gameObject().CompareTag(PoolNode_Moto::kBodyColorTag)) {
-      shell = r.Get();
-      break;
-    }
-  }
+  const engine::Renderer* shell = Shell(moto);
   if (shell == nullptr) return false;
   const engine::Transform& body = moto.transform();
   const engine::Transform& at = shell->transform();
@@ -208,6 +214,20 @@ void PoolNode_Controller::UnBindMoto() {
   exhaustsNode = nullptr;
   if (moto != nullptr) moto->Recycle(true);
   motoNode = nullptr;
+  ShowPlaceholderWheels(true);
+}
+
+void PoolNode_Controller::ShowPlaceholderWheels(bool _show) {
+  for (engine::Transform* wheel : {EmptyFront.Get(), EmptyBack.Get()})
+    if (wheel != nullptr) wheel->gameObject().SetActive(_show);
+}
+
+void PoolNode_Controller::RelayVisibility(PoolNode_Moto& moto) {
+  // The engine tells a renderer's own object when the race camera stops seeing it; the rival's
+  // control, which slows down out of view, sits on the racer's root, so the shell passes it on.
+  engine::Renderer* shell = Shell(moto);
+  if (shell != nullptr && shell->GetComponent<Moto::MotoAgentVisibilityRelay>() == nullptr)
+    shell->gameObject().AddComponent<Moto::MotoAgentVisibilityRelay>();
 }
 
 void PoolNode_Controller::RebindRole() {

@@ -77,6 +77,9 @@ class PoolNode_Controller : public TarnFramework::Core::PoolNode,
  private:
   void Attach(engine::Transform& part);
   void BindBody(PoolNode_Moto& moto);
+  void ShowPlaceholderWheels(bool _show);
+  /// A rival's body tells the rival when the race camera stops (or starts) seeing it.
+  void RelayVisibility(PoolNode_Moto& moto);
 };
 
 }  // namespace RaceGame::Res

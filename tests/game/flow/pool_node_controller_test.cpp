@@ -26,6 +26,7 @@
 #include "game/flow/flow_components.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/pool_node_controller.h"
+#include "game/race/moto/moto_agent_control.h"
 #include "game/race/moto/moto_control_components.h"
 #include "game/race/moto/moto_drive_components.h"
 #include "game/race/moto/moto_drive_control.h"
@@ -245,6 +246,57 @@ TEST_F(PoolNodeControllerTest, ABodyWithoutRenderersLeavesTheColliderSizesAlone)
   EXPECT_EQ(racer->Collider_Front->gameObject().GetComponent<engine::SphereCollider>()->radius(), radius);
   EXPECT_EQ(racer->Collider_Mid->gameObject().GetComponent<engine::BoxCollider>()->size(), size);
   EXPECT_NEAR(racer->Collider_Front->localPosition().z, 0.9f, 1e-6f) << "still placed by the layout";
+}
+
+TEST_F(PoolNodeControllerTest, PlaceholderWheelsHideWhileABodyIsBoundAndShowWhenItGoes) {
+  engine::GameObject* go =
+      engine::Resources::Instantiate(engine::Resources::LoadPrefab("Level/Controller/Agent"));
+  ASSERT_NE(go, nullptr);
+  auto* racer = go->GetComponent<PoolNode_Controller>();
+  engine::GameObject* bodyGo =
+      engine::Resources::Instantiate(engine::Resources::LoadPrefab("Level/Moto/Moto02"));
+  ASSERT_NE(bodyGo, nullptr);
+  EXPECT_TRUE(racer->EmptyFront->gameObject().activeSelf());
+  racer->Combine(nullptr, bodyGo->GetComponent<PoolNode_Moto>(), false);
+  EXPECT_FALSE(racer->EmptyFront->gameObject().activeSelf());
+  EXPECT_FALSE(racer->EmptyBack->gameObject().activeSelf());
+  racer->UnBindMoto();
+  EXPECT_TRUE(racer->EmptyFront->gameObject().activeSelf());
+  EXPECT_TRUE(racer->EmptyBack->gameObject().activeSelf());
+  const Moto::MotoDriveControl* drive = racer->control->driveControl.Get();
+  EXPECT_EQ(drive->m_WheelMeshes[0].Get(), &racer->EmptyFront->gameObject())
+      << "the wheels turn the placeholders";
+}
+
+TEST_F(PoolNodeControllerTest, ARivalsBodyTellsTheRivalWhenTheCameraLosesIt) {
+  struct Case {
+    const char* controller;
+    bool relayed;
+  };
+  for (const Case c : {Case{"Level/Controller/Agent", true}, Case{"Level/Controller/Player", false}}) {
+    engine::GameObject* go = engine::Resources::Instantiate(engine::Resources::LoadPrefab(c.controller));
+    ASSERT_NE(go, nullptr) << c.controller;
+    auto* racer = go->GetComponent<PoolNode_Controller>();
+    engine::GameObject* bodyGo =
+        engine::Resources::Instantiate(engine::Resources::LoadPrefab("Level/Moto/Moto01"));
+    auto* body = bodyGo->GetComponent<PoolNode_Moto>();
+    racer->Combine(nullptr, body, !c.relayed);
+    std::vector<Moto::MotoAgentVisibilityRelay*> relays;
+    bodyGo->GetComponentsInChildren<Moto::MotoAgentVisibilityRelay>(relays);
+    if (!c.relayed) {
+      EXPECT_TRUE(relays.empty()) << c.controller;
+      continue;
+    }
+    ASSERT_EQ(relays.size(), 1u) << "one relay, on the painted shell";
+    EXPECT_TRUE(relays[0]->gameObject().CompareTag(PoolNode_Moto::kBodyColorTag));
+    auto* agent = dynamic_cast<Moto::MotoAgentControl*>(racer->control.Get());
+    ASSERT_NE(agent, nullptr);
+    agent->distance_from_player = 5.0f;  // ahead of the player
+    relays[0]->OnBecameInvisible();
+    EXPECT_EQ(agent->visible_params, 0.0f);
+    relays[0]->OnBecameVisible();
+    EXPECT_EQ(agent->visible_params, 1.0f);
+  }
 }
 
 TEST_F(PoolNodeControllerTest, EveryRaceMotorbikeIsAVisibleBodyOfItsOwnLooks) {
