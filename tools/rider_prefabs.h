@@ -1,6 +1,7 @@
 #pragma once
 // The riders and the race sparks, described once and written out as prefab documents:
-//   Level/Driver/<name>.json  a rider: RiderController + Animator + Ragdoll on the root, and under
+//   Level/Driver/<name>.json  a rider: RiderController + Animator + Ragdoll + the pooled rider node
+//                             (PoolNode_Dirver, painted through the suit) on the root, and under
 //                             its child "root" six jointed box parts in the riding pose (body,
 //                             head, two arms reaching for the handlebar, two legs on the pegs)
 //   Effect/<name>.json        a pooled particle effect
@@ -216,8 +217,14 @@ inline std::string RiderText(const RiderLook& r) {
   s += "      \"name\": " + Str(r.name) + ",\n";
   s += "      \"components\": [\n";
   s += "        {\"type\": \"Animator\", \"id\": \"animator\"},\n";
-  s += "        {\"type\": \"RiderController\", \"animator\": {\"ref\": \"animator\"}},\n";
-  s += "        {\"type\": \"Ragdoll\"}\n";
+  s += "        {\"type\": \"RiderController\", \"id\": \"riderController\", \"animator\": {\"ref\": "
+       "\"animator\"}},\n";
+  s += "        {\"type\": \"Ragdoll\"},\n";
+  // The pooled node the race actors bind: kept until its race ends (never returns on a timer), and
+  // painted through the suit's renderer.
+  s += "        {\"type\": \"PoolNode_Dirver\", \"live\": 0, \"riderController\": {\"ref\": "
+       "\"riderController\"}, "
+       "\"renderer\": {\"ref\": \"body\", \"component\": \"MeshRenderer\"}}\n";
   s += "      ],\n";
   s += "      \"children\": [\n        {\n          \"name\": \"root\",\n          \"children\": [\n";
   for (std::size_t i = 0; i < parts.size(); ++i) {
