@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/scene_loader.h"
 #include "engine/spline/spline_computer.h"
+#include "game/framework/item_msg_trigger.h"
 #include "game/race/trigger/collider_event.h"
 #include "game/race/trigger/item_event_trigger.h"
 #include "game/race/trigger/obstacle.h"
@@ -242,6 +244,56 @@ TEST_F(SceneTriggerComponentsTest, ObstaclesStandOnTheRoadWithLocalOrWorldOffset
   auto* lonely = runtime->CreateGameObject("Lonely")->AddComponent<Obstacle::ObstacleItem>();
   lonely->UpdateBySample(0.5f);  // no road: stays
   EXPECT_EQ(lonely->transform().position(), Vector3(0.0f));
+}
+
+TEST_F(SceneTriggerComponentsTest, ALevelDocumentSetsTheTriggersByTheirSceneFieldNames) {
+  const char* level = R"({
+    "format": 1,
+    "objects": [
+      {"id": "box", "name": "LaneBox", "components": [
+        {"type": "BoxCollider", "isTrigger": true, "size": [30, 10, 2]},
+        {"type": "TriggerEvent", "id": "relay"}]},
+      {"name": "Lanes", "components": [
+        {"type": "RoadTrigger_AgentEvent_HorMove_Group", "triggerSender": {"ref": "relay"}, "isOnlyAgent": true,
+         "isRandom": true, "target_hor_group": [{"left": 2, "right": 1}, {"left": -2}]}]},
+      {"name": "Reset", "components": [
+        {"type": "BoxCollider", "isTrigger": true},
+        {"type": "RoadTrigger_DriveEvent_ResetTrigger", "distance": 0, "hor": 1.5}]},
+      {"name": "Torque", "components": [
+        {"type": "RoadTrigger_DriveEvent_GroundTorqueX", "GroundTorqueXTime": 3, "IsResotre": true}]},
+      {"name": "Pit", "components": [
+        {"type": "BoxCollider", "isTrigger": true},
+        {"type": "ItemMsgTrigger", "type_": "Msg_GameCmd", "_cmd": "GameOver", "isOnce": true}]},
+      {"name": "Barrel", "components": [
+        {"type": "ObstacleItem", "offsetType": "World", "offset": [1, 2, 3], "percent": 0.25}]}
+    ]
+  })";
+  std::vector<engine::GameObject*> roots;
+  ASSERT_TRUE(engine::SceneLoader::BuildText(level, "level.json", nullptr, &roots));
+  ASSERT_EQ(roots.size(), 6u);
+  auto* lanes = roots[1]->GetComponent<RoadTrigger_AgentEvent_HorMove_Group>();
+  ASSERT_NE(lanes, nullptr);
+  EXPECT_TRUE(lanes->isOnlyAgent);
+  EXPECT_TRUE(lanes->isRandom);
+  ASSERT_EQ(lanes->target_hor_group.size(), 2u);
+  EXPECT_EQ(lanes->target_hor_group[0], Race::FloatRange(2.0f, 1.0f));
+  EXPECT_EQ(lanes->target_hor_group[1].left, -2.0f);
+  EXPECT_EQ(roots[0]->GetComponent<TriggerEvent>()->Reciver(), lanes) << "the relay knows its trigger";
+  EXPECT_EQ(lanes->collider.Get(), roots[0]->GetComponent<engine::Collider>());
+  auto* reset = roots[2]->GetComponent<RoadTrigger_DriveEvent_ResetTrigger>();
+  EXPECT_EQ(reset->distance, 0.0f);
+  EXPECT_EQ(reset->hor, 1.5f);
+  EXPECT_EQ(reset->collider.Get(), roots[2]->GetComponent<engine::Collider>());
+  auto* torque = roots[3]->GetComponent<RoadTrigger_DriveEvent_GroundTorqueX>();
+  EXPECT_EQ(torque->GroundTorqueXTime, 3.0f);
+  EXPECT_TRUE(torque->IsResotre);
+  auto* pit = roots[4]->GetComponent<TarnFramework::Core::ItemMsgTrigger>();
+  EXPECT_EQ(pit->type, NotifyType::Msg_GameCmd);
+  EXPECT_EQ(pit->_cmd, "GameOver");
+  EXPECT_TRUE(pit->isOnce);
+  auto* barrel = roots[5]->GetComponent<Obstacle::ObstacleItem>();
+  EXPECT_EQ(barrel->offsetType, Obstacle::OffsetType::World);
+  EXPECT_EQ(barrel->offset, Vector3(1.0f, 2.0f, 3.0f));
 }
 
 TEST_F(SceneTriggerComponentsTest, EveryTypeIsRegisteredWithItsSceneFieldsAndCallableMethods) {
