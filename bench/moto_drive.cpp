@@ -3,9 +3,10 @@
 // move-along pose; the ragdoll parts ride along posed), then the physics step with their ray-cast
 // wheels. Beside it the same six bodies on the same road triangles stepped by Bullet
 // alone: two ray-cast springs each and a velocity steered along the road, no engine layer. Each
-// reports heap allocations per step, Bullet's own included, counted from the end of the first second
-// of riding; the game's version also reports those of its drive steps alone. The motorbikes weave
-// across their lanes and pass each other, so Bullet meets new body pairs now and then.
+// reports the heap allocations made after the first second of riding (Bullet's own included), in
+// all and per step, and the game's version those of its drive steps alone; the summary after the
+// table repeats them. The motorbikes weave across their lanes and pass each other, so Bullet meets
+// new body pairs now and then: the target is none at all. The riders sit posed on their motorbikes.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -31,6 +33,7 @@
 #include "engine/spline/road_mesh.h"
 #include "engine/spline/spline_components.h"
 #include "engine/spline/spline_computer.h"
+#include "game/flow/flow_components.h"
 #include "game/race/moto/moto_drive_components.h"
 #include "game/race/moto/moto_rider_components.h"
 #include "game/race/moto/rider_controller.h"
@@ -96,6 +99,7 @@ struct EngineRide {
     RaceGame::Moto::RegisterMotoDriveComponents(r);
     engine::RegisterEngineAnimationComponents(r);
     RaceGame::Moto::RegisterMotoRiderComponents(r);
+    RaceGame::Flow::RegisterFlowComponents(r);  // the rider prefabs carry their pool node
     if (engine::SceneManager::LoadScene("Tests/TestRoad") == nullptr) std::abort();
     road = runtime.FindObjectOfType<engine::SplineComputer>();
     const auto* width = runtime.FindObjectOfType<RaceGame::Road::RoadWidth>();
@@ -274,11 +278,15 @@ void Measure(benchmark::State& state, Ride& ride) {
   std::uint64_t driveBefore = 0;
   if constexpr (requires { ride.driveAllocations; }) driveBefore = ride.driveAllocations;
   for (auto _ : state) ride.Step();
+  // Read before the counters below are stored (storing one allocates).
+  const std::uint64_t made = AllAllocations() - before;
+  std::uint64_t driveMade = 0;
+  if constexpr (requires { ride.driveAllocations; }) driveMade = ride.driveAllocations - driveBefore;
   const double steps = static_cast<double>(state.iterations());
-  state.counters["allocs_per_step"] = static_cast<double>(AllAllocations() - before) / steps;
+  state.counters["allocs_after_1s"] = static_cast<double>(made);
+  state.counters["allocs_per_step_after_1s"] = static_cast<double>(made) / steps;
   if constexpr (requires { ride.driveAllocations; })
-    state.counters["drive_allocs_per_step"] =
-        static_cast<double>(ride.driveAllocations - driveBefore) / steps;
+    state.counters["drive_allocs_after_1s"] = static_cast<double>(driveMade);
   state.counters["mean_speed"] = ride.MeanSpeed();
   state.counters["race_s_per_wall_s"] = benchmark::Counter(kDt * steps, benchmark::Counter::kIsRate);
 }
@@ -302,30 +310,49 @@ class RatioReporter final : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
       const std::string name = run.benchmark_name();
-      if (name.rfind("BM_DriveStep", 0) == 0) drive_ = run.GetAdjustedRealTime();
-      if (name.rfind("BM_BulletStep", 0) == 0) bullet_ = run.GetAdjustedRealTime();
+      Figures* f = name.rfind("BM_DriveStep", 0) == 0    ? &drive_
+                   : name.rfind("BM_BulletStep", 0) == 0 ? &bullet_
+                                                         : nullptr;
+      if (f == nullptr) continue;
+      f->us = run.GetAdjustedRealTime();
+      f->steps = static_cast<double>(run.iterations);
+      f->allocs = Counter(run, "allocs_after_1s");
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    if (drive_ > 0.0 && bullet_ > 0.0)
+    if (drive_.us > 0.0 && bullet_.us > 0.0)
       std::printf(
-          "six motorbikes on the test road: drive model, wheels and riders %.2f us, Bullet alone %.2f us, "
-          "ratio "
-          "%.2f\n",
-          drive_, bullet_, drive_ / bullet_);
+          "six motorbikes with their riders on the test road: drive model, wheels and riders %.2f us, "
+          "Bullet alone %.2f us, ratio %.2f\n",
+          drive_.us, bullet_.us, drive_.us / bullet_.us);
+    for (const auto& [label, f] :
+         {std::pair{"the game's step", &drive_}, std::pair{"Bullet alone", &bullet_}})
+      if (f->steps > 0.0)
+        std::printf("heap allocations after the first second, %s: %.0f in %.0f steps (%.6f per step)\n",
+                    label, f->allocs, f->steps, f->allocs / f->steps);
   }
 
  private:
-  double drive_ = 0.0;
-  double bullet_ = 0.0;
+  struct Figures {
+    double us = 0.0;
+    double steps = 0.0;
+    double allocs = 0.0;
+  };
+  static double Counter(const Run& run, const char* name) {
+    const auto it = run.counters.find(name);
+    return it != run.counters.end() ? it->second.value : 0.0;
+  }
+  Figures drive_;
+  Figures bullet_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before any Bullet object exists, so Bullet's own allocations are counted too.
+  // Bullet's blocks come from the engine's recycling pool, which takes fresh ones with operator
+  // new (counted); this counts any still taken through Bullet's default allocator.
   btAlignedAllocSetCustom(CountingAlloc, CountingFree);
   engine::Log::SetConsole(false);
   benchmark::Initialize(&argc, argv);

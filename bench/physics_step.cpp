@@ -297,7 +297,8 @@ class RatioReporter final : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before any Bullet object exists, so Bullet's own allocations are counted too.
+  // Bullet's blocks come from the engine's recycling pool, which takes fresh ones with operator
+  // new (counted); this counts any still taken through Bullet's default allocator.
   btAlignedAllocSetCustom(CountingAlloc, CountingFree);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

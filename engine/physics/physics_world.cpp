@@ -11,7 +11,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/physics/detail/bullet_allocator.h"
 #include "engine/physics/detail/world_impl.h"
+#include "engine/physics/ragdoll.h"
 
 namespace engine {
 
@@ -126,6 +128,31 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
 
 constexpr float kMaxRayLength = 10000.0f;
 
+// Bullet's pair cache has no reserve that also sizes its hash table, and the dispatcher none for
+// its manifold list: both are grown once here by adding and removing placeholders (no filter is
+// set yet, and placeholder pairs have no algorithm to free).
+void PresizePairs(btDiscreteDynamicsWorld& world, btCollisionDispatcher& dispatcher, int pairs) {
+  pairs = std::max(pairs, 16);
+  std::vector<btBroadphaseProxy> proxies(static_cast<std::size_t>(pairs) + 1);
+  for (std::size_t i = 0; i < proxies.size(); ++i) {
+    proxies[i].m_uniqueId = static_cast<int>(i) + 1;
+    proxies[i].m_collisionFilterGroup = -1;
+    proxies[i].m_collisionFilterMask = -1;
+  }
+  btOverlappingPairCache& cache = *world.getPairCache();
+  for (std::size_t i = 1; i < proxies.size(); ++i) cache.addOverlappingPair(&proxies[0], &proxies[i]);
+  for (std::size_t i = 1; i < proxies.size(); ++i)
+    cache.removeOverlappingPair(&proxies[0], &proxies[i], &dispatcher);
+
+  btSphereShape ball(0.5f);
+  btCollisionObject placeholder;
+  placeholder.setCollisionShape(&ball);
+  std::vector<btPersistentManifold*> manifolds;
+  manifolds.reserve(static_cast<std::size_t>(pairs));
+  for (int i = 0; i < pairs; ++i) manifolds.push_back(dispatcher.getNewManifold(&placeholder, &placeholder));
+  for (auto it = manifolds.rbegin(); it != manifolds.rend(); ++it) dispatcher.releaseManifold(*it);
+}
+
 std::vector<PhysicsWorld*>& Worlds() {
   static std::vector<PhysicsWorld*> worlds;
   return worlds;
@@ -147,6 +174,9 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime, PhysicsSettings settings)
   detail::InstallCallbacks();
   detail::WorldImpl& w = *impl_;
   w.matrix.fill(0xffffffffu);
+  detail::ReserveBulletPool(settings.allocatorBytesPerSize);
+  detail::PresizePairs(w.world, w.dispatcher, settings.broadphasePairCapacity);
+  w.solver.Reserve(256, settings.solverContactCapacity, 512);
   w.world.getPairCache()->setOverlapFilterCallback(&w.filter);
   w.world.setGravity(detail::ToBt(Finite(settings.gravity) ? settings.gravity : Vector3(0.0f, -9.81f, 0.0f)));
   // Fixed solver settings and one thread: the same inputs give the same run.
@@ -161,6 +191,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime, PhysicsSettings settings)
   w.wheels.reserve(32);
   w.standalone.reserve(256);
   w.joints.reserve(64);
+  w.ragdolls.reserve(16);
 
   runtime_.AddSystem(this);
   detail::Worlds().push_back(this);
@@ -172,6 +203,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime, PhysicsSettings settings)
       if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) AddBody(*rb);
       if (auto* col = dynamic_cast<Collider*>(comp.get())) AddCollider(*col);
       if (auto* wheel = dynamic_cast<WheelCollider*>(comp.get())) AddWheel(*wheel);
+      if (auto* ragdoll = dynamic_cast<Ragdoll*>(comp.get())) AddRagdoll(*ragdoll);
     }
   }
 }
@@ -182,6 +214,8 @@ PhysicsWorld::~PhysicsWorld() {
   // Joints hold constraints on the bodies below: they let go first.
   for (detail::JointHook* j : w.joints) j->OnWorldClosing();
   w.joints.clear();
+  for (Ragdoll* r : w.ragdolls) r->world_ = nullptr;
+  w.ragdolls.clear();
   // Components outlive the world: they keep their settings and lose their Bullet side.
   for (Collider* c : w.colliders) {
     Unplace(*c);
@@ -313,6 +347,24 @@ void PhysicsWorld::RemoveWheel(WheelCollider& wheel) {
   detail::EraseFrom(impl_->wheels, &wheel);
   wheel.world_ = nullptr;
   wheel.body_ = nullptr;
+}
+
+void PhysicsWorld::AddRagdoll(Ragdoll& ragdoll) {
+  if (ragdoll.world_ == this) return;
+  ragdoll.world_ = this;
+  impl_->ragdolls.push_back(&ragdoll);
+  attachDirty_ = true;
+}
+
+void PhysicsWorld::RemoveRagdoll(Ragdoll& ragdoll) {
+  if (ragdoll.world_ != this) return;
+  detail::EraseFrom(impl_->ragdolls, &ragdoll);
+  ragdoll.world_ = nullptr;
+  attachDirty_ = true;  // its parts, if posed, come back in as plain kinematic bodies
+}
+
+void PhysicsWorld::Forget(Ragdoll& ragdoll) {
+  RemoveRagdoll(ragdoll);
 }
 
 void PhysicsWorld::Forget(Collider& collider) {

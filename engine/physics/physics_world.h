@@ -15,7 +15,13 @@
 //     both objects involved (a collider's object and its body's object). Each begins once and ends
 //     once per collider pair; disabling a collider or deactivating its object ends its contacts at
 //     the next step, destroying it ends them at once.
-// Nothing is allocated per step once the buffers have grown to the scene's needs.
+// Nothing is allocated per step once the buffers have grown to the scene's needs: they are sized
+// up front from PhysicsSettings, and what Bullet allocates and frees as bodies meet and part is
+// recycled (detail/bullet_allocator.h).
+//
+// A posed ragdoll (kinematic parts with trigger colliders, carried by its root) costs nothing in
+// the step: its parts' colliders leave the Bullet world and its bodies lie dormant (joints kept),
+// until the figure falls (Ragdoll::SetRagdoll).
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +32,7 @@
 namespace engine {
 
 class Collider;
+class Ragdoll;
 class Rigidbody;
 class WheelCollider;
 
@@ -39,6 +46,12 @@ struct PhysicsSettings {
   int solverIterations = 10;
   int contactCapacity = 4096;  ///< contact points held per step before the buffers must grow
   int pairCapacity = 1024;     ///< touching collider pairs held before the buffers must grow
+  /// Overlapping bounding-box pairs (and their contact manifolds) Bullet holds before growing.
+  int broadphasePairCapacity = 1024;
+  /// Contact constraints Bullet's solver holds per step before its pools grow.
+  int solverContactCapacity = 1024;
+  /// Bytes of free blocks kept ready per small size for what Bullet allocates when bodies meet.
+  int allocatorBytesPerSize = 32768;
 };
 
 class PhysicsWorld final : public RuntimeSystem {
@@ -88,6 +101,7 @@ class PhysicsWorld final : public RuntimeSystem {
   friend class Rigidbody;
   friend class Collider;
   friend class WheelCollider;
+  friend class Ragdoll;
   friend struct detail::PhysicsAccess;
 
   void AddBody(Rigidbody& body);
@@ -96,12 +110,15 @@ class PhysicsWorld final : public RuntimeSystem {
   void RemoveCollider(Collider& collider);
   void AddWheel(WheelCollider& wheel);
   void RemoveWheel(WheelCollider& wheel);
+  void AddRagdoll(Ragdoll& ragdoll);
+  void RemoveRagdoll(Ragdoll& ragdoll);
   /// A body or collider changed in a way that needs it re-attached or rebuilt.
   void MarkDirty() { attachDirty_ = true; }
   /// Drops a component's links without any callback (its destructor runs).
   void Forget(Collider& collider);
   void Forget(Rigidbody& body);
   void Forget(WheelCollider& wheel);
+  void Forget(Ragdoll& ragdoll);
 
   /// Closest hit along a unit direction, without syncing first.
   bool CastRay(const Vector3& origin, const Vector3& unitDirection, float length, std::uint32_t layerMask,
@@ -121,6 +138,10 @@ class PhysicsWorld final : public RuntimeSystem {
   void CreateBody(Rigidbody& rb);
   void RebuildBody(Rigidbody& rb);
   void DropBody(Rigidbody& rb);
+  /// Marks the parts of posed ragdolls parked (and every other body not).
+  void MarkParked();
+  /// Puts a parked body (its colliders already unplaced) to sleep in Bullet, constraints kept.
+  void ParkBody(Rigidbody& rb);
 
   Runtime& runtime_;
   std::unique_ptr<detail::WorldImpl> impl_;

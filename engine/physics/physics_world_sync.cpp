@@ -7,6 +7,7 @@
 #include "engine/core/mathf.h"
 #include "engine/physics/detail/world_impl.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/ragdoll.h"
 #include "engine/physics/triangle_mesh.h"
 
 namespace engine {
@@ -111,6 +112,8 @@ void PhysicsWorld::DetectChanges() {
       s.layer = layer;
       Unplace(*c);
     }
+    // A posed ragdoll's part rides along unseen: it is looked at again when the figure falls.
+    if (s.parked) continue;
     const Transform& t = c->transform();
     if (t.version() == s.version) continue;
     if (t.lossyScale() != s.scale) {
@@ -126,17 +129,32 @@ void PhysicsWorld::Resolve() {
   attachDirty_ = false;
   for (Rigidbody* rb : impl_->bodies)
     if (rb->state_->body == nullptr) CreateBody(*rb);
+  MarkParked();
   for (Collider* c : impl_->colliders) {
     detail::ColliderState& s = *c->state_;
     Rigidbody* want = FindBody(*c);
+    if (want != nullptr && want->state_->parked) {
+      // Out of the simulation with its body (its touching pairs end at the next step).
+      Unplace(*c);
+      s.parked = true;
+      continue;
+    }
+    if (s.parked) {
+      s.parked = false;
+      if (c->transform().lossyScale() != s.scale) s.shapeDirty = true;  // unseen while parked
+    }
     const bool standalone = want == nullptr || c->isTrigger() || c->Shape().kind == ColliderShape::Kind::Mesh;
     if (s.placed && !s.shapeDirty && s.body == want && s.standalone == standalone) continue;
     Unplace(*c);
     if (s.shapeDirty) BuildShape(*c);
     Place(*c, want, standalone);
   }
-  for (Rigidbody* rb : impl_->bodies)
-    if (rb->state_->rebuild) RebuildBody(*rb);
+  for (Rigidbody* rb : impl_->bodies) {
+    detail::BodyState& b = *rb->state_;
+    if (!b.parked && b.dormant) b.rebuild = true;  // the figure fell: live again where it stands
+    if (b.rebuild) RebuildBody(*rb);
+    if (b.parked && !b.dormant) ParkBody(*rb);
+  }
   for (WheelCollider* w : impl_->wheels) w->body_ = FindBody(*w);
   attachDirty_ = false;  // placing marks it; everything is placed now
 }
@@ -326,6 +344,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
   body.forceActivationState(DISABLE_DEACTIVATION);
   b.inWorld = true;
   b.rebuild = false;
+  b.dormant = false;
   b.version = rb.transform().version();
 }
 
@@ -353,6 +372,33 @@ void PhysicsWorld::DropBody(Rigidbody& rb) {
   attachDirty_ = true;
 }
 
+void PhysicsWorld::MarkParked() {
+  for (Rigidbody* rb : impl_->bodies) rb->state_->parked = false;
+  for (const Ragdoll* r : impl_->ragdolls) {
+    if (!r->ParksParts()) continue;
+    for (const Ref<Rigidbody>& part : r->bodies_) {
+      Rigidbody* rb = part.Get();
+      // A part made dynamic by hand while the figure is posed stays in the simulation.
+      if (rb != nullptr && rb->world_ == this && rb->state_ != nullptr && rb->isKinematic_)
+        rb->state_->parked = true;
+    }
+  }
+}
+
+void PhysicsWorld::ParkBody(Rigidbody& rb) {
+  // The body stays in the Bullet world, so the constraints on it (and its joints' rest pose) stay
+  // too; with no shape of its own left and simulation off, it meets nothing, no ray sees it and
+  // nobody updates its bounds. As a kinematic body it still follows its Transform.
+  detail::BodyState& b = *rb.state_;
+  btRigidBody& body = *b.body;
+  body.forceActivationState(DISABLE_SIMULATION);
+  b.link.layers = 0;
+  b.link.collidesWith = 0;
+  if (btBroadphaseProxy* proxy = body.getBroadphaseHandle())
+    impl_->world.getPairCache()->cleanProxyFromPairs(proxy, &impl_->dispatcher);
+  b.dormant = true;
+}
+
 // ---- poses -------------------------------------------------------------------------------------------
 
 void PhysicsWorld::PushPoses() {
@@ -362,6 +408,13 @@ void PhysicsWorld::PushPoses() {
     if (!b.inWorld) continue;
     const Transform& t = rb->transform();
     const bool moved = t.version() != b.version;
+    if (b.dormant) {
+      // Only the pose, no bounds: Bullet still reads a carried part's velocity from its moves, and
+      // a joint built now starts from where the part is.
+      if (moved) b.body->setWorldTransform(BodyFrame(*rb));
+      b.version = t.version();
+      continue;
+    }
     bool childMoved = false;
     btTransform frame;
     if (moved) {
@@ -413,7 +466,7 @@ void PhysicsWorld::PreStep(float dt) {
   for (WheelCollider* w : impl_->wheels) w->Grip(dt);
   for (Rigidbody* rb : impl_->bodies) {
     detail::BodyState& b = *rb->state_;
-    if (!b.inWorld) continue;
+    if (!b.inWorld || b.dormant) continue;
     btRigidBody& body = *b.body;
     Vector3 v = detail::FromBt(body.getLinearVelocity());
     Vector3 w = detail::FromBt(body.getAngularVelocity());

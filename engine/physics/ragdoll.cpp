@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/fields.h"
 
@@ -26,10 +27,26 @@ void Ragdoll::Fields(engine::Fields& f) {
   f.Field("posedCollidersAreTriggers", posedCollidersAreTriggers);
 }
 
+Ragdoll::~Ragdoll() {
+  if (world_ != nullptr) world_->Forget(*this);
+}
+
 void Ragdoll::Awake() {
   Collect();
   physical_ = startPhysical;
   Apply();
+}
+
+void Ragdoll::OnEnable() {
+  if (PhysicsWorld* w = PhysicsWorld::For(gameObject().runtime())) w->AddRagdoll(*this);
+}
+
+void Ragdoll::OnDisable() {
+  if (world_ != nullptr) world_->RemoveRagdoll(*this);
+}
+
+bool Ragdoll::ParksParts() const {
+  return !physical_ && posedCollidersAreTriggers && world_ != nullptr;
 }
 
 void Ragdoll::Collect() {
@@ -73,9 +90,11 @@ void Ragdoll::SetRagdoll(bool physical) {
 void Ragdoll::Apply() {
   for (const Ref<Rigidbody>& r : bodies_)
     if (Rigidbody* rb = r.Get()) rb->SetIsKinematic(!physical_);
-  if (!posedCollidersAreTriggers) return;
-  for (const Ref<Collider>& r : colliders_)
-    if (Collider* c = r.Get()) c->SetIsTrigger(!physical_);
+  if (posedCollidersAreTriggers)
+    for (const Ref<Collider>& r : colliders_)
+      if (Collider* c = r.Get()) c->SetIsTrigger(!physical_);
+  // Parts go out of the simulation or back in at the next step.
+  if (world_ != nullptr) world_->MarkDirty();
 }
 
 void Ragdoll::RestorePose() {

@@ -6,6 +6,12 @@
 // body. RestorePose puts every part back at the local pose recorded when the ragdoll awoke (the
 // authored riding pose), at rest.
 //
+// A posed figure with trigger colliders is parked: its parts' colliders are out of the physics
+// world and its bodies lie dormant, following their Transforms (their joints stay connected), so
+// riders sitting on their motorbikes cost the step next to nothing. While parked the parts report
+// no trigger or collision callbacks and ray casts do not see them. Made physical, the parts wake
+// where their Transforms are, moving as they were carried.
+//
 // Parts are best laid out side by side under one root object (not nested), each with its own
 // Rigidbody: a posed figure then moves with that root, and a physical one is written back part
 // by part without a parent's pose dragging its children.
@@ -20,10 +26,14 @@
 namespace engine {
 
 class Fields;
+class PhysicsWorld;
 
 class Ragdoll final : public Component {
  public:
   Ragdoll() = default;
+  ~Ragdoll() override;
+  Ragdoll(const Ragdoll&) = delete;
+  Ragdoll& operator=(const Ragdoll&) = delete;
 
   // Serialised values.
   /// The parts' bodies; empty: every Rigidbody below this object (inactive ones too) at Awake.
@@ -51,6 +61,9 @@ class Ragdoll final : public Component {
   void AddExplosionForce(float force, const Vector3& center, float radius, float upwardsModifier = 0.0f,
                          ForceMode mode = ForceMode::Force);
 
+  /// Whether the parts are parked out of the simulation (posed with trigger colliders, enabled).
+  bool ParksParts() const;
+
   int partCount() const { return static_cast<int>(bodies_.size()); }
   /// Part `i` in collection order; nullptr when out of range or destroyed.
   Rigidbody* part(int i) const;
@@ -61,8 +74,11 @@ class Ragdoll final : public Component {
 
   void Fields(engine::Fields& f);
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
+  friend class PhysicsWorld;
   struct Pose {
     Vector3 position{0.0f};
     Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -72,6 +88,7 @@ class Ragdoll final : public Component {
   std::vector<Ref<Rigidbody>> bodies_;
   std::vector<Ref<Collider>> colliders_;
   std::vector<Pose> poses_;
+  PhysicsWorld* world_ = nullptr;  // the world the figure is registered with while enabled
   bool physical_ = false;
 };
 

@@ -67,6 +67,8 @@ struct ColliderState {
   bool placed = false;
   bool standalone = false;
   bool shapeDirty = true;
+  /// Held out of the Bullet world with its parked body (see BodyState::parked).
+  bool parked = false;
 };
 
 /// A rigid body's Bullet side while it is registered with a world.
@@ -83,6 +85,11 @@ struct BodyState {
   std::uint32_t serial = 0;
   bool inWorld = false;
   bool rebuild = true;  ///< compound, mass and flags to be rebuilt before use
+  /// A posed ragdoll's part (wanted, worked out at each attachment pass): its colliders are out of
+  /// the Bullet world and the body itself is dormant until the figure falls.
+  bool parked = false;
+  /// Parking applied: simulation off, no shape, no pairs, no bounds updates; constraints kept.
+  bool dormant = false;
   /// One shape sitting exactly on the body's frame: the body uses it directly, without the
   /// compound (cheaper, and Bullet allocates nothing when such a body meets something new).
   bool direct = false;

@@ -1,5 +1,6 @@
 #pragma once
 // Internal to engine/physics: the Bullet world of a PhysicsWorld and the lists it steps.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -7,6 +8,10 @@
 #include "engine/physics/detail/bullet_state.h"
 #include "engine/physics/detail/contact_tracker.h"
 #include "engine/physics/detail/joint_hook.h"
+
+namespace engine {
+class Ragdoll;
+}
 
 namespace engine::detail {
 
@@ -32,11 +37,29 @@ struct PairFilter final : btOverlapFilterCallback {
   }
 };
 
+/// Bullet's solver with its scratch pools sized up front (they keep their capacity between steps).
+struct PresizedSolver final : btSequentialImpulseConstraintSolver {
+  void Reserve(int bodies, int contacts, int jointRows) {
+    const int b = std::max(bodies, 16);
+    const int c = std::max(contacts, 16);
+    const int j = std::max(jointRows, 16);
+    m_tmpSolverBodyPool.reserve(b);
+    m_tmpSolverContactConstraintPool.reserve(c);
+    m_tmpSolverContactFrictionConstraintPool.reserve(2 * c);
+    m_tmpSolverContactRollingFrictionConstraintPool.reserve(16);
+    m_tmpSolverNonContactConstraintPool.reserve(j);
+    m_orderTmpConstraintPool.reserve(c);
+    m_orderFrictionConstraintPool.reserve(2 * c);
+    m_orderNonContactConstraintPool.reserve(j);
+    m_tmpConstraintSizesPool.reserve(j);
+  }
+};
+
 struct WorldImpl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  PresizedSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
 
@@ -47,6 +70,7 @@ struct WorldImpl {
   std::vector<WheelCollider*> wheels;  // registration order
   std::vector<Collider*> standalone;   // colliders with their own collision object, placed
   std::vector<JointHook*> joints;      // enabled joints, in registration order
+  std::vector<Ragdoll*> ragdolls;      // enabled ragdolls, in registration order
   ContactTracker contacts;
   std::uint32_t nextSerial = 1;
 

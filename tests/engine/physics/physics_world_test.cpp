@@ -5,8 +5,11 @@
 
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/core/component_registry.h"
+#include "engine/physics/detail/bullet_allocator.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_components.h"
 #include "engine/scene/fields.h"
@@ -165,6 +168,59 @@ TEST(PhysicsWorldLifetimeTest, ComponentsOutliveTheirWorldAndJoinTheNextOne) {
   EXPECT_EQ(sphere->attachedRigidbody(), rb);
   again.PhysicsStep(kDt);
   EXPECT_NEAR(go->transform().position().x, 2.0f * kDt, 1e-6f);
+}
+
+/// A motorbike-shaped compound body (a box and two balls on child objects) on its own.
+Rigidbody* CompoundBike(Runtime& runtime, const std::string& name, const Vector3& at) {
+  GameObject* go = runtime.CreateGameObject(name);
+  go->transform().SetPosition(at);
+  Rigidbody* rb = go->AddComponent<Rigidbody>();
+  rb->SetMass(200.0f);
+  rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  go->AddComponent<BoxCollider>()->SetSize(Vector3(0.36f, 0.42f, 1.0f));
+  for (float z : {0.5f, -0.5f}) {
+    GameObject* end = runtime.CreateGameObject(name + "End", &go->transform());
+    end->transform().SetLocalPosition(Vector3(0.0f, 0.0f, z));
+    end->AddComponent<SphereCollider>()->SetRadius(0.21f);
+  }
+  return rb;
+}
+
+TEST(PhysicsAllocationTest, BodiesMeetingAndPartingAgainAndAgainTakeNothingNewFromTheHeap) {
+  if (!detail::BulletPoolActive()) GTEST_SKIP() << "sanitizer builds leave Bullet on its own allocator";
+  Runtime runtime;
+  PhysicsWorld world(runtime);
+  // Floor tiles side by side: riding across them forms and drops body-mesh pairs too.
+  const auto tile = FlatGrid(4.0f, 4, "tile");
+  for (int i = 0; i < 4; ++i) {
+    GameObject* t = runtime.CreateGameObject("Tile");
+    t->transform().SetPosition(Vector3(-6.0f + 4.0f * static_cast<float>(i), 0.0f, 0.0f));
+    t->AddComponent<MeshCollider>()->SetSharedMesh(tile);
+  }
+  Rigidbody* a = CompoundBike(runtime, "A", Vector3(-5.0f, 0.25f, 0.0f));
+  Rigidbody* b = CompoundBike(runtime, "B", Vector3(5.0f, 0.25f, 0.3f));
+  std::vector<std::string> events;
+  a->gameObject().AddComponent<ContactLog>()->events = &events;
+  const auto meetings = [&] {
+    int n = 0;
+    for (const std::string& e : events) n += e.rfind("A CollisionEnter B", 0) == 0 ? 1 : 0;
+    return n;
+  };
+  // Each round the two ride at each other, crash, and are put back apart.
+  const auto round = [&] {
+    a->transform().SetPosition(Vector3(-5.0f, 0.25f, 0.0f));
+    b->transform().SetPosition(Vector3(5.0f, 0.25f, 0.3f));
+    a->SetVelocity(Vector3(8.0f, 0.0f, 0.0f));
+    b->SetVelocity(Vector3(-8.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 60; ++i) world.PhysicsStep(kDt);
+  };
+  round();
+  ASSERT_GE(meetings(), 1) << "they met";
+  events.reserve(1000);
+  const std::uint64_t fresh = detail::BulletPoolFreshBlocks();
+  for (int i = 0; i < 6; ++i) round();
+  EXPECT_GE(meetings(), 7) << "and met again every round";
+  EXPECT_EQ(detail::BulletPoolFreshBlocks(), fresh) << "every new pair took blocks the last ones gave back";
 }
 
 }  // namespace

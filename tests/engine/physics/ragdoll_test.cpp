@@ -87,8 +87,9 @@ float WorstJointGap(const Figure& f) {
 class RagdollTest : public PhysicsTest {
  protected:
   Figure figure;
+  BoxCollider* ground = nullptr;
   void SetUp() override {
-    Ground();
+    ground = Ground();
     figure = BuildFigure(runtime, Vector3(0.0f, 0.5f, 0.0f));
   }
 };
@@ -114,7 +115,8 @@ TEST_F(RagdollTest, APosedFigureHoldsItsPoseFollowsItsRootAndPushesNothing) {
 
 TEST_F(RagdollTest, MadePhysicalThePartsFallTogetherAndLieOnTheGround) {
   Step();
-  for (const Joint* j : figure.joints) ASSERT_TRUE(j->IsConnected());
+  for (const Joint* j : figure.joints)
+    ASSERT_TRUE(j->IsConnected()) << "posed, the joints keep their rest pose";
   figure.ragdoll->SetRagdoll(true);
   EXPECT_TRUE(figure.ragdoll->isRagdoll());
   for (const Ref<Collider>& c : figure.ragdoll->colliders()) EXPECT_FALSE(c->isTrigger());
@@ -186,6 +188,90 @@ TEST_F(RagdollTest, RestoringWhilePhysicalPutsThePartsBackAtRest) {
   }
   Step();
   EXPECT_LT(WorstJointGap(figure), 0.01f);  // the restored pose is the joints' rest pose
+}
+
+/// A box that slides along +x at `speed` with gravity off, through whatever is in its way.
+Rigidbody* Rider(Runtime& runtime, const std::string& name, const Vector3& at, float speed) {
+  GameObject* go = runtime.CreateGameObject(name);
+  go->transform().SetPosition(at);
+  go->AddComponent<BoxCollider>()->SetSize(Vector3(0.4f, 0.4f, 1.2f));
+  Rigidbody* rb = go->AddComponent<Rigidbody>();
+  rb->SetMass(200.0f);
+  rb->SetUseGravity(false);
+  rb->SetVelocity(Vector3(speed, 0.0f, 0.0f));
+  return rb;
+}
+
+TEST_F(RagdollTest, PosedTheFigureIsNoObstacleFallenItLandsAndStopsWhatRidesIntoIt) {
+  auto* floor = ground->gameObject().AddComponent<ContactLog>();
+  auto* torso = figure.parts[0]->gameObject().AddComponent<ContactLog>();
+  const Vector3 head = figure.parts[1]->transform().position();
+
+  // Posed: a body riding straight through the torso at 10 m/s goes on untouched, unslowed and
+  // unnotified, and a ray through the figure sees only the ground below.
+  Rigidbody* first = Rider(runtime, "First", Vector3(-6.0f, 1.7f, 0.0f), 10.0f);
+  auto* firstLog = first->gameObject().AddComponent<ContactLog>();
+  Step(120);
+  EXPECT_GT(first->transform().position().x, 15.0f) << "it rode through";
+  EXPECT_EQ(first->velocity(), Vector3(10.0f, 0.0f, 0.0f));
+  EXPECT_EQ(firstLog->collisionEnter + firstLog->triggerEnter, 0);
+  EXPECT_EQ(torso->collisionEnter + torso->triggerEnter, 0);
+  EXPECT_EQ(floor->collisionEnter + floor->triggerEnter, 0) << "posed parts never touch the ground";
+  EXPECT_EQ(figure.parts[1]->transform().position(), head);
+  RaycastHit hit;
+  ASSERT_TRUE(world.Raycast(head + Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, -1.0f, 0.0f), hit, 10.0f,
+                            layers::kDefaultRaycastLayers, QueryTriggerInteraction::Collide));
+  EXPECT_EQ(hit.rigidbody, nullptr) << "the ray went through the posed head to the ground";
+
+  // Fallen: the parts land on the ground, a ray finds them, and a body riding low into them is
+  // stopped short.
+  figure.ragdoll->SetRagdoll(true);
+  Step(150);
+  EXPECT_GT(floor->collisionEnter, 0);
+  for (const Rigidbody* rb : figure.parts) {
+    EXPECT_GT(rb->transform().position().y, -0.05f) << rb->name();
+    EXPECT_LT(rb->transform().position().y, 0.6f) << rb->name();
+  }
+  const Vector3 lying = figure.parts[0]->transform().position();
+  ASSERT_TRUE(world.Raycast(lying + Vector3(0.0f, 2.0f, 0.0f), Vector3(0.0f, -1.0f, 0.0f), hit, 10.0f));
+  EXPECT_NE(hit.rigidbody, nullptr);
+  Rigidbody* second = Rider(runtime, "Second", Vector3(lying.x - 4.0f, 0.3f, lying.z), 10.0f);
+  auto* secondLog = second->gameObject().AddComponent<ContactLog>();
+  Step(60);
+  EXPECT_GT(secondLog->collisionEnter, 0);
+  EXPECT_LT(second->velocity().x, 9.0f) << "the fallen figure slowed it";
+
+  // Put back into its pose, it is out of the way again.
+  figure.ragdoll->SetRagdoll(false);
+  figure.ragdoll->RestorePose();
+  Step();
+  const int torsoEvents = torso->collisionEnter + torso->triggerEnter;
+  Rigidbody* third = Rider(runtime, "Third", Vector3(-6.0f, 1.7f, 0.0f), 10.0f);
+  auto* thirdLog = third->gameObject().AddComponent<ContactLog>();
+  Step(120);
+  EXPECT_EQ(third->velocity(), Vector3(10.0f, 0.0f, 0.0f));
+  EXPECT_EQ(thirdLog->collisionEnter + thirdLog->triggerEnter, 0);
+  EXPECT_EQ(torso->collisionEnter + torso->triggerEnter, torsoEvents);
+  for (const Joint* j : figure.joints) EXPECT_TRUE(j->IsConnected());
+}
+
+TEST_F(RagdollTest, AFigureCarriedAlongFallsWithTheCarriersSpeed) {
+  GameObject* cart = Object("Cart", Vector3(0.0f, 0.5f, 0.0f));
+  cart->AddComponent<BoxCollider>()->SetSize(Vector3(1.0f, 0.2f, 2.0f));
+  Rigidbody* carrier = cart->AddComponent<Rigidbody>();
+  carrier->SetMass(300.0f);
+  carrier->SetUseGravity(false);
+  carrier->SetVelocity(Vector3(0.0f, 0.0f, 6.0f));
+  figure.root->transform().SetParent(&cart->transform());
+  Step(20);
+  const Vector3 head = figure.parts[1]->transform().position();
+  ASSERT_GT(head.z, 2.0f) << "the posed figure rode along";
+
+  figure.ragdoll->SetRagdoll(true);
+  for (const Rigidbody* rb : figure.parts)
+    EXPECT_NEAR(glm::length(rb->velocity() - Vector3(0.0f, 0.0f, 6.0f)), 0.0f, 0.05f) << rb->name();
+  Step();
+  EXPECT_GT(figure.parts[1]->transform().position().z, head.z + 0.1f) << "it flies on as it falls";
 }
 
 // One run of a thrown figure, as the bytes of every part's pose.
