@@ -36,6 +36,7 @@ struct Fall {
   float hor = 0.0f;       ///< sideways target when it fell
   float throttle = 0.0f;  ///< throttle when it fell
   bool ragdoll = false;   ///< the rider came off as a ragdoll
+  bool offBike = false;   ///< the rider left the motorbike for the racer's own object
   double back = -1.0;     ///< seconds of race when it was placed again, -1 not yet
   float backDistance = 0.0f;
   float backHor = 0.0f;
@@ -67,6 +68,9 @@ class RaceAssemblyScenarioTest : public race_test::RaceAssemblyTest {
           fall.hor = d->fixHor;
           fall.throttle = d->fixSensityvity;
           fall.ragdoll = d->riderController && d->riderController->IsRagdoll();
+          if (Res::PoolNode_Controller* node = NodeOf(d); node != nullptr && d->riderController)
+            fall.offBike = d->riderController->transform().parent() == &node->transform() &&
+                           !d->riderController->transform().IsChildOf(&d->transform());
           falls.push_back(fall);
         }
         if (last[i] == MotoUserStatus::None && d->status == MotoUserStatus::Logic) {
@@ -142,6 +146,7 @@ TEST_F(RaceAssemblyScenarioTest, FullThrottleWithoutSteeringCrashesOnTheObstacle
   EXPECT_NEAR(mine->distance, ObstacleDistance(), 2.0f) << "at the obstacle";
   EXPECT_GT(mine->speed, MotoUserControl::kCrashSpeed);
   EXPECT_TRUE(mine->ragdoll) << "the rider is thrown off";
+  EXPECT_TRUE(mine->offBike) << "and no longer carried by the falling motorbike";
   EXPECT_EQ(mine->hor, hor) << "never steered";
   EXPECT_GT(mine->throttle, 0.0f) << "the throttle held to the end";
 }

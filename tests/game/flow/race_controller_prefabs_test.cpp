@@ -72,6 +72,11 @@ TEST_F(RaceControllerPrefabsTest, BothControllersAreWiredRacers) {
       EXPECT_EQ(t->gameObject().CompareTag("Player"), c.player) << c.path;
     }
     EXPECT_EQ(node->GetControl(), node->control.Get());
+    // A thrown rider goes to the racer's own object, which the motorbike does not carry.
+    ASSERT_NE(node->GetActorTransform(), nullptr);
+    EXPECT_FALSE(node->GetActorTransform()->IsChildOf(&node->control->transform())) << c.path;
+    EXPECT_TRUE(node->control->transform().IsChildOf(node->GetActorTransform())) << c.path;
+    EXPECT_TRUE(node->motoRoot->IsChildOf(&node->control->transform())) << c.path;
   }
   EXPECT_FALSE(capture.Contains(engine::LogLevel::Error, ""));
 }
