@@ -101,6 +101,13 @@ Res::PoolNode_Controller* GameResLoader::CombineOne(const std::string& _control_
                        "\" is not a racer controller");
     return nullptr;
   }
+  // The racer still rides without them, but the race would look wrong: say which resource failed.
+  if (body == nullptr)
+    engine::Log::Error("GameResLoader '" + gameObject().name() + "': \"" + _body_key +
+                       "\" gave no motorbike body (PoolNode_Moto) for " + _control_key);
+  if (rider == nullptr)
+    engine::Log::Error("GameResLoader '" + gameObject().name() + "': \"" + _driver_key +
+                       "\" gave no rider (PoolNode_Dirver) for " + _control_key);
   control->Combine(rider, body, isPlayer);
   return control;
 }

@@ -5,8 +5,13 @@
 #include <sstream>
 #include <string>
 
+#include "engine/physics/physics_world.h"
+#include "engine/resources/resources.h"
 #include "game/data/game_define.h"
 #include "game/flow/game_res_loader.h"
+#include "game/flow/pool_node_controller.h"
+#include "game/game_components.h"
+#include "game/resources/pool_manager.h"
 #include "tests/game/data/data_test_support.h"
 
 namespace RaceGame::Flow {
@@ -81,6 +86,35 @@ TEST_F(GameResLoaderTest, LevelWithoutAnotherMotorbikeIsReported) {
   gr->LoadAgentModel(2);
   EXPECT_TRUE(gr->agent_load.empty());
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "MotoId"));
+}
+
+TEST_F(GameResLoaderTest, ARiderResourceThatIsNoRiderIsReportedByPath) {
+  ridgeline::RegisterGameComponents();
+  engine::PhysicsWorld physics(*runtime);
+  TarnFramework::Core::PoolManager* pools = TarnFramework::Core::PoolManager::instance;
+  ASSERT_NE(pools, nullptr) << "the framework root's pools";
+  for (const char* path : {"Level/Controller/Agent", "Level/Moto/Moto02", "Level/Driver/Npc02_Moto02"}) {
+    engine::GameObject* copy = engine::Resources::Instantiate(engine::Resources::LoadPrefab(path));
+    ASSERT_NE(copy, nullptr) << path;
+    pools->DestoryPool.OnLoad(path, copy, {});
+  }
+  // A plain object where a rider belongs: pooled, but not a rider.
+  pools->DestoryPool.OnLoad("Level/Driver/Npc02_Moto03", runtime->CreateGameObject("NotARider"), {});
+  engine::LogCapture capture;
+  Res::PoolNode_Controller* good =
+      gr->CombineOne("Level/Controller/Agent", "Level/Moto/Moto02", "Level/Driver/Npc02_Moto02");
+  ASSERT_NE(good, nullptr);
+  EXPECT_NE(good->driverNode.Get(), nullptr);
+  EXPECT_FALSE(capture.Contains(engine::LogLevel::Error, ""));
+  pools->DestoryPool.OnLoad(
+      "Level/Controller/Agent",
+      engine::Resources::Instantiate(engine::Resources::LoadPrefab("Level/Controller/Agent")), {});
+  Res::PoolNode_Controller* bad =
+      gr->CombineOne("Level/Controller/Agent", "Level/Moto/Missing", "Level/Driver/Npc02_Moto03");
+  ASSERT_NE(bad, nullptr) << "the racer still rides";
+  EXPECT_EQ(bad->driverNode.Get(), nullptr);
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "\"Level/Driver/Npc02_Moto03\" gave no rider"));
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "\"Level/Moto/Missing\" gave no motorbike body"));
 }
 
 }  // namespace
