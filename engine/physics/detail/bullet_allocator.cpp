@@ -74,7 +74,7 @@ void* Place(void* raw, std::uint32_t cls, std::size_t alignment) {
   return reinterpret_cast<void*>(user);
 }
 
-void* PoolAlloc(std::size_t size, int alignment) {
+[[maybe_unused]] void* PoolAlloc(std::size_t size, int alignment) {
   const std::size_t align = alignment > 16 ? static_cast<std::size_t>(alignment) : 16;
   const int cls = align <= kMaxAlignment ? ClassOf(size) : -1;
   Pool& pool = ThePool();
@@ -100,7 +100,7 @@ void* PoolAlloc(std::size_t size, int alignment) {
   return Place(raw, static_cast<std::uint32_t>(cls), align);
 }
 
-void PoolFree(void* p) {
+[[maybe_unused]] void PoolFree(void* p) {
   if (p == nullptr) return;
   const Header* h = static_cast<const Header*>(p) - 1;
   if (h->tag != kTag) {
