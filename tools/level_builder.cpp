@@ -4,7 +4,7 @@
 //   level_builder --check <assets folder> [Name ...]  exit 1, naming each scene, when a committed
 //                                                     scene differs from what its description makes
 // Either way it prints each level's figures as a table and fails on a level that falls short of
-// what a level must have (game/levels/level_properties.h).
+// what a level must have, or on two levels that are near-copies (game/levels/level_properties.h).
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -70,6 +70,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: cannot write\n", file.c_str());
       ++bad;
     }
+  }
+  for (const std::string& e : RaceGame::Levels::FindNearCopies(table)) {
+    std::fprintf(stderr, "%s\n", e.c_str());
+    ++bad;
   }
   std::printf("%s", RaceGame::Levels::LevelPropertiesTable(table).c_str());
   return bad == 0 ? 0 : 1;

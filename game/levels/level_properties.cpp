@@ -238,6 +238,28 @@ std::optional<LevelProperties> ComputeLevelProperties(const Json& scene, const s
   }
   endRun();
 
+  // Shape profiles: turn per metre and height, each part of the road averaged.
+  p.curvatureProfile.assign(kProfileBins, 0.0f);
+  p.heightProfile.assign(kProfileBins, 0.0f);
+  std::vector<int> counts(kProfileBins, 0);
+  for (int i = 0; i < n; ++i) {
+    const int bin = std::min(kProfileBins - 1, i * kProfileBins / std::max(1, n));
+    float turn = heading(i + 1) - heading(i);
+    if (turn > kPi) turn -= 2.0f * kPi;
+    if (turn < -kPi) turn += 2.0f * kPi;
+    p.curvatureProfile[static_cast<std::size_t>(bin)] += turn / kStep;
+    p.heightProfile[static_cast<std::size_t>(bin)] += samples[static_cast<std::size_t>(i)].position.y;
+    ++counts[static_cast<std::size_t>(bin)];
+  }
+  float meanHeight = 0.0f;
+  for (int b = 0; b < kProfileBins; ++b) {
+    const float c = static_cast<float>(std::max(1, counts[static_cast<std::size_t>(b)]));
+    p.curvatureProfile[static_cast<std::size_t>(b)] /= c;
+    p.heightProfile[static_cast<std::size_t>(b)] /= c;
+    meanHeight += p.heightProfile[static_cast<std::size_t>(b)] / static_cast<float>(kProfileBins);
+  }
+  for (float& h : p.heightProfile) h -= meanHeight;
+
   p.lowest = std::numeric_limits<float>::infinity();
   p.highest = -std::numeric_limits<float>::infinity();
   for (const engine::SplineSample& s : samples) {
@@ -377,6 +399,35 @@ std::vector<std::string> CheckLevelProperties(const LevelProperties& p) {
     fail(Fixed(p.uncoveredOpenLength, 0) + " m without walls where no reset volume catches a rider");
   if (p.resetTriggersOnRoad > 0)
     fail(std::to_string(p.resetTriggersOnRoad) + " road samples inside a reset volume");
+  return out;
+}
+
+float ProfileDifference(const LevelProperties& a, const LevelProperties& b) {
+  if (a.curvatureProfile.size() != b.curvatureProfile.size() ||
+      a.heightProfile.size() != b.heightProfile.size() || a.curvatureProfile.empty())
+    return std::numeric_limits<float>::infinity();
+  float same = 0.0f, mirrored = 0.0f, magnitude = 0.0f, height = 0.0f;
+  const std::size_t n = a.curvatureProfile.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    same += std::fabs(a.curvatureProfile[i] - b.curvatureProfile[i]);
+    mirrored += std::fabs(a.curvatureProfile[i] + b.curvatureProfile[i]);
+    magnitude += 0.5f * (std::fabs(a.curvatureProfile[i]) + std::fabs(b.curvatureProfile[i]));
+    height += std::fabs(a.heightProfile[i] - b.heightProfile[i]);
+  }
+  const float curvature = magnitude > 0.0f ? std::min(same, mirrored) / magnitude : 0.0f;
+  const float range = std::max({a.HeightRange(), b.HeightRange(), 1.0f});
+  return std::max(curvature, height / static_cast<float>(n) / range);
+}
+
+std::vector<std::string> FindNearCopies(const std::vector<LevelProperties>& levels) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < levels.size(); ++i)
+    for (std::size_t k = i + 1; k < levels.size(); ++k) {
+      const float d = ProfileDifference(levels[i], levels[k]);
+      if (d < kNearCopyDifference)
+        out.push_back(levels[i].scene + " and " + levels[k].scene + " are near-copies (shape difference " +
+                      Fixed(d, 2) + ", at least " + Fixed(kNearCopyDifference, 2) + " wanted)");
+    }
   return out;
 }
 

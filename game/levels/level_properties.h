@@ -20,6 +20,7 @@ inline constexpr float kNarrowWidth = 8.0f;          ///< a drivable width at or
 inline constexpr float kJumpReferenceSpeed = 25.0f;  ///< metres per second (56 MPH, well below race pace)
 inline constexpr float kJumpGravity = 9.8f;          ///< the motorbikes' simulated gravity
 inline constexpr float kLongJumpAirTime = 0.5f;      ///< seconds in the air that make a real jump
+inline constexpr int kProfileBins = 100;             ///< parts of the road in the shape profiles
 
 struct LevelProperties {
   std::string scene;        ///< the file's stem
@@ -50,6 +51,10 @@ struct LevelProperties {
   int gravityTriggers = 0;
   int propDrops = 0;  ///< release volumes
   int props = 0;      ///< rigid bodies they release
+  /// The road's shape in kProfileBins equal parts of its length: signed turn per metre (radians,
+  /// + right) and height relative to the mean (metres), for telling levels apart.
+  std::vector<float> curvatureProfile;
+  std::vector<float> heightProfile;
 
   float HeightRange() const { return highest - lowest; }
   bool IsBoss() const { return laps > 1; }
@@ -67,6 +72,16 @@ std::optional<LevelProperties> ReadLevelProperties(const std::string& path, std:
 /// a 1.5..3 km loop of several laps on a grid of two. Every level: a reset point at least every
 /// 150 m, every open stretch covered, no reset volume on the road.
 std::vector<std::string> CheckLevelProperties(const LevelProperties& p);
+
+/// How different two roads are in shape, 0 for the same road: the larger of the curvature
+/// difference (mean gap between the curvature profiles over their mean magnitude; a mirrored road
+/// counts as the same) and the height difference (mean gap between the height profiles over the
+/// larger height range).
+float ProfileDifference(const LevelProperties& a, const LevelProperties& b);
+/// Below this difference two levels are near-copies.
+inline constexpr float kNearCopyDifference = 0.2f;
+/// Messages naming each pair of levels that are near-copies of each other.
+std::vector<std::string> FindNearCopies(const std::vector<LevelProperties>& levels);
 
 /// The figures of several levels as a text table, one level a row, with a header.
 std::string LevelPropertiesTable(const std::vector<LevelProperties>& levels);

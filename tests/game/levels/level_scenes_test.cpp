@@ -79,6 +79,8 @@ TEST(LevelScenesFiguresTest, TheTwoOrdinaryLevelsAreDifferentRoads) {
   const LevelProperties b = Figures("Level02");
   EXPECT_GT(std::fabs(a.roadLength - b.roadLength), 50.0f);
   EXPECT_NE(a.jumpAirTimes, b.jumpAirTimes);
+  EXPECT_GT(ProfileDifference(a, b), kNearCopyDifference);
+  EXPECT_TRUE(FindNearCopies({a, b, Figures("Level_Boss1")}).empty());
 }
 
 }  // namespace
