@@ -167,8 +167,9 @@ std::string Fixed(float v, int decimals) {
 
 }  // namespace
 
-std::optional<LevelProperties> ComputeLevelProperties(const Json& scene, const std::string& file,
-                                                      std::string& error) {
+namespace {
+
+std::optional<LevelProperties> Compute(const Json& scene, const std::string& file, std::string& error) {
   LevelProperties p;
   p.scene = std::filesystem::path(file).stem().string();
   Found f;
@@ -350,6 +351,19 @@ std::optional<LevelProperties> ComputeLevelProperties(const Json& scene, const s
   p.propDrops = f.propDrops;
   p.props = f.rigidbodies;
   return p;
+}
+
+}  // namespace
+
+std::optional<LevelProperties> ComputeLevelProperties(const Json& scene, const std::string& file,
+                                                      std::string& error) {
+  try {
+    return Compute(scene, file, error);
+  } catch (const nlohmann::json::exception& e) {
+    // A member of the wrong kind (a roll written as a string, say): the scene is not a level.
+    error = file + ": " + e.what();
+    return std::nullopt;
+  }
 }
 
 std::optional<LevelProperties> ReadLevelProperties(const std::string& path, std::string& error) {

@@ -195,6 +195,10 @@ TEST(LevelPropertiesTest, ADocumentWithoutARoadIsAnError) {
   EXPECT_FALSE(
       ComputeLevelProperties(Json{{"format", 1}, {"objects", Json::array()}}, "Scenes/Empty.json", error));
   EXPECT_NE(error.find("Scenes/Empty.json"), std::string::npos) << error;
+  Json points = Straight(100.0f);
+  points[3]["roll"] = "steep";
+  EXPECT_FALSE(ComputeLevelProperties(Scene(points), "Scenes/Odd.json", error));
+  EXPECT_NE(error.find("Scenes/Odd.json"), std::string::npos) << error;
   EXPECT_FALSE(ReadLevelProperties("/nonexistent/Level99.json", error));
   EXPECT_NE(error.find("Level99.json"), std::string::npos) << error;
 }
