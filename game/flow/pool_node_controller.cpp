@@ -224,7 +224,8 @@ void PoolNode_Controller::ShowPlaceholderWheels(bool _show) {
 
 void PoolNode_Controller::RelayVisibility(PoolNode_Moto& moto) {
   // The engine tells a renderer's own object when the race camera stops seeing it; the rival's
-  // control, which slows down out of view, sits on the racer's root, so the shell passes it on.
+  // control, which slows down out of view, sits above the body on the motorbike's object, so the
+  // shell passes the news up.
   engine::Renderer* shell = Shell(moto);
   if (shell != nullptr && shell->GetComponent<Moto::MotoAgentVisibilityRelay>() == nullptr)
     shell->gameObject().AddComponent<Moto::MotoAgentVisibilityRelay>();

@@ -6,6 +6,10 @@
 // the exhaust of the motorbike's star level and the nitro flame, and re-binds after a change of
 // motorbike. It is what the race manager takes as a racer and what a motorbike asks to put its
 // rider back or swap its body.
+//
+// It sits on the racer's root object; the motorbike (rigid body, control, drive model, colliders,
+// wheels, the body mount) is a child of it, so a rider thrown off in a crash can be parked on the
+// root, where the falling motorbike does not carry it.
 #include <string>
 
 #include "engine/core/math_types.h"
