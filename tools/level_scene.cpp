@@ -29,7 +29,11 @@ constexpr float kResetTop = 3.0f;     ///< reset volumes start this far below th
 constexpr float kResetDepth = 20.0f;
 constexpr float kResetSide = 40.0f;   ///< and reach this far beyond each edge
 constexpr float kResetChunk = 30.0f;  ///< longest reset volume along the road
-constexpr float kGridFront = 40.0f;   ///< distance of the grid's front row
+/// Depth of the volumes riders pass through: triggers are tested once per physics step, and at the
+/// fastest (a top motorbike on nitro, about 160 m/s) a body collider moves 3.2 m in a step; a
+/// shallower volume could be stepped over without a notification.
+constexpr float kVolumeDepth = 6.0f;
+constexpr float kGridFront = 40.0f;  ///< distance of the grid's front row
 constexpr float kGridRow = 8.0f;
 constexpr float kGridHor = 2.5f;
 
@@ -450,7 +454,7 @@ class Builder {
       Pose(g, t.position, t.rotation);
       g["components"] =
           Json::array({Json{{"type", "RoadTrigger_RigbodyFree"}, {"isOnce", true}},
-                       TriggerBox({w + 2.0f * kShoulder + 2.0f, 8.0f, 2.0f}, {0.0f, 4.0f, 0.0f})});
+                       TriggerBox({w + 2.0f * kShoulder + 2.0f, 8.0f, kVolumeDepth}, {0.0f, 4.0f, 0.0f})});
       Json crates = Json::array();
       for (int k = 0; k < p.count; ++k) {
         const float lateral = p.hor + (static_cast<float>(k) - 0.5f * static_cast<float>(p.count - 1)) * 1.3f;
@@ -524,7 +528,7 @@ class Builder {
                        {"isRandom", true}};
       }
       c["components"] =
-          Json::array({trigger, TriggerBox({w + 2.0f * kShoulder, 6.0f, 2.0f}, {0.0f, 2.5f, 0.0f})});
+          Json::array({trigger, TriggerBox({w + 2.0f * kShoulder, 6.0f, kVolumeDepth}, {0.0f, 2.5f, 0.0f})});
       children.push_back(c);
     }
     Json o = Object("LaneTriggers");
@@ -545,13 +549,13 @@ class Builder {
       Pose(a, off.position, off.rotation);
       a["components"] =
           Json::array({Json{{"type", "RoadTrigger_DriveEvent_ChangeGravity"}, {"isSimulationGravity", false}},
-                       TriggerBox({w + 2.0f * kShoulder + 2.0f, 6.0f, 1.5f}, {0.0f, 2.5f, 0.0f})});
+                       TriggerBox({w + 2.0f * kShoulder + 2.0f, 6.0f, kVolumeDepth}, {0.0f, 2.5f, 0.0f})});
       const SplineSample on = At(j.lip + j.hang);
       Json b = Object("Jump" + std::to_string(n) + "On");
       Pose(b, on.position, on.rotation);
       b["components"] =
           Json::array({Json{{"type", "RoadTrigger_DriveEvent_ChangeGravity"}, {"isSimulationGravity", true}},
-                       TriggerBox({w + 2.0f * kShoulder + 10.0f, 40.0f, 3.0f}, {0.0f, 18.0f, 0.0f})});
+                       TriggerBox({w + 2.0f * kShoulder + 10.0f, 40.0f, kVolumeDepth}, {0.0f, 18.0f, 0.0f})});
       children.push_back(a);
       children.push_back(b);
       ++n;
@@ -581,7 +585,7 @@ class Builder {
               {"endingEvent", Ref("finish", "RoadTrigger_EndingEvent")},
               {"pos", parkRefs},
               {"curve", Json{{"keys", Json::array({Json::array({0, 0, 0, 2}), Json::array({1, 1, 0, 0})})}}}},
-         TriggerBox({w + 2.0f * kShoulder, 8.0f, 1.0f}, {0.0f, 3.0f, 0.0f})});
+         TriggerBox({w + 2.0f * kShoulder, 8.0f, kVolumeDepth}, {0.0f, 3.0f, 0.0f})});
     over["children"] = parks;
 
     // The closing view: beside the road past the line, looking back at it.
