@@ -83,5 +83,92 @@ TEST(LevelScenesFiguresTest, TheTwoOrdinaryLevelsAreDifferentRoads) {
   EXPECT_TRUE(FindNearCopies({a, b, Figures("Level_Boss1")}).empty());
 }
 
+class LevelSceneLoadTest : public Flow::race_test::RaceWorldTest,
+                           public ::testing::WithParamInterface<LevelCase> {};
+
+// Off until the finish line stores its slot counter under a name scene documents may hold
+// ("id" belongs to the component record): until then no scene with a finish line loads.
+TEST_P(LevelSceneLoadTest, DISABLED_LoadsIntoARaceTheManagerCanRun) {
+  const LevelCase c = GetParam();
+  const LevelProperties figures = Figures(c.scene);
+  ASSERT_NE(engine::SceneManager::LoadScene(c.scene, engine::LoadSceneMode::Additive), nullptr);
+
+  auto* manager = runtime->FindObjectOfType<Flow::GameManager>();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->RoundCount, c.laps);
+  EXPECT_EQ(manager->IsBossLevel(), c.laps > 1);
+  ASSERT_TRUE(manager->spline && manager->splineBuild && manager->roadWidth && manager->roadReplaceData &&
+              manager->resetPoints && manager->resetQueue && manager->beginQueue && manager->endingEvent &&
+              manager->autoCam);
+  EXPECT_NE(manager->camera, nullptr) << "the rig's camera is the main camera";
+
+  // The road the game builds is the road the figures were read from.
+  engine::SplineComputer* road = manager->spline.Get();
+  EXPECT_NEAR(road->Length(), figures.roadLength, 0.01f);
+  EXPECT_EQ(road->spline().IsClosed(), c.closed);
+  auto* mesh = road->GetComponent<engine::RoadMesh>();
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_NE(mesh->surfaceMesh(), nullptr) << "the wheels have a surface to ride";
+  EXPECT_NE(mesh->wallMesh(), nullptr);
+  EXPECT_FALSE(mesh->settings.wallGaps.empty());
+
+  // Widths, clamps and replacement stretches refer to this very road, so the race remaps nothing.
+  ASSERT_FALSE(manager->roadWidth->data.empty());
+  for (const Road::RoadWidthNode& n : manager->roadWidth->data) {
+    EXPECT_EQ(n.spline.Get(), road);
+    EXPECT_LT(n.from_dis, n.to_dis);
+    EXPECT_GE(n.width, 5.0f);
+  }
+  EXPECT_EQ(manager->roadReplaceData->spline.Get(), road);
+  EXPECT_EQ(static_cast<int>(manager->roadReplaceData->data.size()),
+            static_cast<int>(figures.jumpAirTimes.size()));
+
+  EXPECT_EQ(static_cast<int>(manager->resetPoints->points.size()), figures.resetPoints);
+  EXPECT_EQ(static_cast<int>(manager->beginQueue->PosNodes.size()), c.gridSlots);
+  EXPECT_LT(manager->beginQueue->PlayerIndex, c.gridSlots);
+
+  // The finish is placed on the road at creation, its parking slots stood on the ground.
+  auto* ending = dynamic_cast<Trigger::RoadTrigger_EndingEvent*>(manager->endingEvent.Get());
+  ASSERT_NE(ending, nullptr);
+  Trigger::RoadTrigger_DriveEvent_DriverOver* over = ending->driveOver.Get();
+  ASSERT_NE(over, nullptr);
+  EXPECT_EQ(over->RoundCount, 3 * c.laps);
+  EXPECT_GE(static_cast<int>(over->pos.size()), c.gridSlots);
+  const engine::SplineSample atFinish = road->spline().Evaluate(manager->beginQueue->EndingPos);
+  EXPECT_LT(glm::distance(ending->transform().position(), atFinish.position), 0.01f);
+  ASSERT_NE(over->pos[0].Get(), nullptr);
+  const engine::Vector3 park = over->pos[0]->position();
+  const engine::SplineSample near = road->spline().Project(park);
+  EXPECT_NEAR(glm::dot(park - near.position, near.up), 0.0f, 0.05f) << "the first slot stands on the road";
+
+  // Obstacles are static colliders; the props hang frozen until released.
+  std::vector<engine::Collider*> colliders;
+  runtime->FindObjectsOfType<engine::Collider>(colliders);
+  int obstacles = 0;
+  for (engine::Collider* col : colliders)
+    if (col->gameObject().CompareTag("Obstacle")) {
+      ++obstacles;
+      EXPECT_FALSE(col->isTrigger());
+      EXPECT_EQ(col->GetComponent<engine::Rigidbody>(), nullptr);
+    }
+  EXPECT_EQ(obstacles, figures.obstacles);
+  std::vector<engine::Rigidbody*> bodies;
+  runtime->FindObjectsOfType<engine::Rigidbody>(bodies);
+  EXPECT_EQ(static_cast<int>(bodies.size()), figures.props);
+  runtime->Tick();
+  for (engine::Rigidbody* b : bodies) EXPECT_TRUE(b->isKinematic()) << b->gameObject().name();
+
+  // Every reset volume resets onto the rider's reset point.
+  std::vector<Trigger::RoadTrigger_DriveEvent_ResetTrigger*> resets;
+  runtime->FindObjectsOfType<Trigger::RoadTrigger_DriveEvent_ResetTrigger>(resets);
+  EXPECT_EQ(static_cast<int>(resets.size()), figures.resetTriggers);
+  for (auto* r : resets) EXPECT_LT(r->distance, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Committed, LevelSceneLoadTest, ::testing::ValuesIn(kLevels),
+                         [](const ::testing::TestParamInfo<LevelCase>& info) {
+                           return std::string(info.param.scene);
+                         });
+
 }  // namespace
 }  // namespace RaceGame::Levels
