@@ -279,6 +279,11 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (session.RaceTime() >= options.maxSeconds) break;
   }
+  // "GameWin" comes in a frame update; the trace shows it on the next physics step's line.
+  for (int i = 0; i < 8 && traceFile && session.GameWon() && trace.PendingEvents() > 0; ++i) {
+    bot.Think();
+    session.Frame();
+  }
   const bool finished = session.PlayerFinished();
   if (session.GameWon())
     out << "ridgeline race: \"GameWin\" at " << Fixed(session.GameWinTime(), 2) << " s\n";

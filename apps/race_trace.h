@@ -1,7 +1,8 @@
 #pragma once
 // RaceTrace: the race's figures as JSON lines, one per physics step, written after the step:
-//   {"t": race seconds, "step": n, "riders": [{"i", "player", "status", "distance", "percent",
-//    "round", "rank", "offset", "speed", "cap", "hor", "pos": [x, y, z]}, ...],
+//   {"t": race seconds (0 before the start), "step": physics steps since the run began,
+//    "riders": [{"i", "player", "status", "distance", "percent", "round", "rank", "offset",
+//                "speed", "cap", "hor", "pos": [x, y, z]}, ...],
 //    "events": [{"channel", "cmd", "int", "float"}, ...]}
 // "events" are the bus posts since the previous line, so a post made in a frame update shows on the
 // next step's line. Numbers are written with fixed rules, so the same race writes the same bytes.
@@ -34,6 +35,8 @@ class RaceTrace final : public engine::RuntimeSystem {
   void Detach();
   /// Lines written so far.
   std::int64_t lines() const { return lines_; }
+  /// Posts waiting for the next line.
+  std::size_t PendingEvents() const { return pendingCount_; }
 
   void PhysicsStep(float dt) override;
   void OnEvent(TarnFramework::Core::NotifyEvent* evt);
