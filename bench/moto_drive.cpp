@@ -137,6 +137,10 @@ struct EngineRide {
       RaceGame::Moto::test::DriveRider& rider = *riders[static_cast<std::size_t>(i)];
       if (rider.Follower().progressDistance > kWrapAt) rider.Place(StartAt(i), Lane(i));
       const float h = weave * ((i % 2) != 0 ? 1.0f : -1.0f);
+      // The stand-in control records every landing spark and obstacle for the tests: the ride keeps
+      // only this step's (the records keep their capacity), as the game's effects do.
+      rider.effects.grounded.clear();
+      rider.obstacles.clear();
       rider.DriveLogic(h, 1.0f);
       figures[static_cast<std::size_t>(i)]->FixedLogic(rider.drive(), h);
     }
