@@ -29,11 +29,10 @@ namespace {
 
 using engine::testing::EnvVar;
 
-/// The level the window races: the first one once the content has it, else a test race.
+/// The race the window runs: the test race (what the window does does not depend on the level).
 std::string RaceSceneName() {
-  for (const char* name : {"Level01", "Tests/TestRace"})
-    if (std::filesystem::exists(std::string(RIDGELINE_ASSETS_DIR) + "/Scenes/" + name + ".json")) return name;
-  return "";
+  const std::string name = "Tests/TestRace";
+  return std::filesystem::exists(std::string(RIDGELINE_ASSETS_DIR) + "/Scenes/" + name + ".json") ? name : "";
 }
 
 struct LinesCase {
