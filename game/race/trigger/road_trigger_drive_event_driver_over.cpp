@@ -93,7 +93,7 @@ void RoadTrigger_DriveEvent_DriverOver::Fields(engine::Fields& f) {
   f.Field("endingEvent", endingEvent);
   f.List("pos", pos);
   f.Field("curve", curve);
-  f.Field("id", id);
+  f.Field("id_", id);  // "id" is the component record's own member in a scene
   f.Field("RoundCount", RoundCount);
 }
 
