@@ -213,8 +213,12 @@ TEST_F(RaceSessionTest, TheLevelRowChoosesTheSceneAsThePlayersStateWould) {
     RaceSessionSettings bad = s;
     bad.scene.clear();
     RaceSession two(bad);
-    EXPECT_FALSE(two.Start()) << "no such level scene yet: " << c.scene;
-    EXPECT_NE(two.error().find("did not load"), std::string::npos) << two.error();
+    // Only some of the table's level scenes are made yet; the others are reported missing.
+    const bool exists = engine::Resources::Exists(std::string("Scenes/") + c.scene);
+    EXPECT_EQ(two.Start(), exists) << c.scene << ": " << two.error();
+    if (!exists) {
+      EXPECT_NE(two.error().find("did not load"), std::string::npos) << two.error();
+    }
     EXPECT_EQ(two.sceneName(), c.scene);
   }
 }
