@@ -12,6 +12,7 @@
 #include "game/race/trigger/collider_event.h"
 #include "game/race/trigger/item_event_trigger.h"
 #include "game/race/trigger/obstacle.h"
+#include "game/race/trigger/road_trigger_drive_event_driver_over.h"
 #include "game/race/trigger/road_trigger_kinds.h"
 #include "tests/game/framework/framework_test_support.h"
 #include "trigger_test_support.h"
@@ -265,12 +266,16 @@ TEST_F(SceneTriggerComponentsTest, ALevelDocumentSetsTheTriggersByTheirSceneFiel
         {"type": "BoxCollider", "isTrigger": true},
         {"type": "ItemMsgTrigger", "type_": "Msg_GameCmd", "_cmd": "GameOver", "isOnce": true}]},
       {"name": "Barrel", "components": [
-        {"type": "ObstacleItem", "offsetType": "World", "offset": [1, 2, 3], "percent": 0.25}]}
+        {"type": "ObstacleItem", "offsetType": "World", "offset": [1, 2, 3], "percent": 0.25}]},
+      {"id": "finish", "name": "Finish", "components": [
+        {"type": "BoxCollider", "isTrigger": true},
+        {"type": "RoadTrigger_DriveEvent_DriverOver", "pos": [{"ref": "park"}], "id_": 0, "RoundCount": 3}],
+       "children": [{"id": "park", "name": "Park0", "position": [0, 0, 12]}]}
     ]
   })";
   std::vector<engine::GameObject*> roots;
   ASSERT_TRUE(engine::SceneLoader::BuildText(level, "level.json", nullptr, &roots));
-  ASSERT_EQ(roots.size(), 6u);
+  ASSERT_EQ(roots.size(), 7u);
   auto* lanes = roots[1]->GetComponent<RoadTrigger_AgentEvent_HorMove_Group>();
   ASSERT_NE(lanes, nullptr);
   EXPECT_TRUE(lanes->isOnlyAgent);
@@ -294,6 +299,10 @@ TEST_F(SceneTriggerComponentsTest, ALevelDocumentSetsTheTriggersByTheirSceneFiel
   auto* barrel = roots[5]->GetComponent<Obstacle::ObstacleItem>();
   EXPECT_EQ(barrel->offsetType, Obstacle::OffsetType::World);
   EXPECT_EQ(barrel->offset, Vector3(1.0f, 2.0f, 3.0f));
+  auto* finish = roots[6]->GetComponent<RoadTrigger_DriveEvent_DriverOver>();
+  ASSERT_EQ(finish->pos.size(), 1u);
+  EXPECT_EQ(finish->pos[0]->gameObject().name(), "Park0");
+  EXPECT_EQ(finish->RoundCount, 3);
 }
 
 TEST_F(SceneTriggerComponentsTest, EveryTypeIsRegisteredWithItsSceneFieldsAndCallableMethods) {
@@ -321,7 +330,7 @@ TEST_F(SceneTriggerComponentsTest, EveryTypeIsRegisteredWithItsSceneFieldsAndCal
       {"RoadTrigger_DriveEvent_GroundTorqueX", with({"GroundTorqueXTime", "IsResotre"}), {}},
       {"RoadTrigger_DriveEvent_ResetTrigger", with({"distance", "hor"}), {}},
       {"RoadTrigger_DriveEvent_DriverOver",
-       with({"endingEvent", "pos", "curve", "id", "RoundCount"}),
+       with({"endingEvent", "pos", "curve", "id_", "RoundCount"}),
        {"Sort"}},
       {"RoadTrigger_AgentEvent_HorMove", with({"target_hor", "target_hor_range"}), {}},
       {"RoadTrigger_AgentEvent_HorMove_Group", with({"target_hor_group", "isRandom"}), {}},
