@@ -86,9 +86,7 @@ TEST(LevelScenesFiguresTest, TheTwoOrdinaryLevelsAreDifferentRoads) {
 class LevelSceneLoadTest : public Flow::race_test::RaceWorldTest,
                            public ::testing::WithParamInterface<LevelCase> {};
 
-// Off until the finish line stores its slot counter under a name scene documents may hold
-// ("id" belongs to the component record): until then no scene with a finish line loads.
-TEST_P(LevelSceneLoadTest, DISABLED_LoadsIntoARaceTheManagerCanRun) {
+TEST_P(LevelSceneLoadTest, LoadsIntoARaceTheManagerCanRun) {
   const LevelCase c = GetParam();
   const LevelProperties figures = Figures(c.scene);
   ASSERT_NE(engine::SceneManager::LoadScene(c.scene, engine::LoadSceneMode::Additive), nullptr);
