@@ -19,9 +19,9 @@
 // up front from PhysicsSettings, and what Bullet allocates and frees as bodies meet and part is
 // recycled (detail/bullet_allocator.h).
 //
-// A posed ragdoll (kinematic parts with trigger colliders, carried by its root) costs nothing in
-// the step: its parts' colliders leave the Bullet world and its bodies lie dormant (joints kept),
-// until the figure falls (Ragdoll::SetRagdoll).
+// A posed ragdoll (kinematic parts with trigger colliders, carried by its root) costs next to
+// nothing in the step: its parts' colliders leave the Bullet world and its bodies lie dormant,
+// following their Transforms with their joints kept, until the figure falls (Ragdoll::SetRagdoll).
 #include <cstdint>
 #include <memory>
 
