@@ -10,6 +10,8 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
+#include "engine/resources/asset_descriptions.h"
+#include "game/data/game_helper.h"
 #include "game/flow/pool_node_moto.h"
 #include "game/flow/pool_node_parts.h"
 #include "game/race/moto/moto_drive_control.h"
@@ -126,10 +128,15 @@ TEST_F(RaceAssemblyScenarioTest, EveryRacerRidesItsOwnMotorbikeWithItsRiderBound
     ASSERT_NE(front, nullptr);
     EXPECT_NEAR(front->radius(), 0.5f * shell.y, 1e-4f) << who;
   }
-  // The player's rider wears the colours of the player's painted motorbike.
+  // The player's motorbike wears the chosen paint's material, and the rider its colours.
   Res::PoolNode_Controller* mine = NodeOf(player);
   const engine::Material* paint = mine->motoNode->GetMainMat();
   ASSERT_NE(paint, nullptr);
+  const auto chosen = TarnFramework::Core::CacheManager::Material()->GetObject<const engine::MaterialAsset>(
+      Data::GameHelper::GetMotoColor(-1));
+  ASSERT_NE(chosen, nullptr) << "start-up put the paints into the material cache";
+  EXPECT_EQ(paint->color, chosen->material.color);
+  EXPECT_NE(paint->color, mine->motoNode->defaultMatSingle->color) << "not the motorbike's own colour";
   EXPECT_EQ(mine->driverNode->renderer->material().color, paint->color);
 }
 
