@@ -163,6 +163,56 @@ TEST_P(LevelSceneLoadTest, LoadsIntoARaceTheManagerCanRun) {
   for (auto* r : resets) EXPECT_LT(r->distance, 0.0f);
 }
 
+/// Counts the reset volumes a falling body meets.
+class ResetProbe final : public engine::Component {
+ public:
+  int hits = 0;
+  void OnTriggerEnter(engine::Collider& other) override {
+    if (other.GetComponent<Trigger::RoadTrigger_DriveEvent_ResetTrigger>() != nullptr) ++hits;
+  }
+};
+
+TEST_P(LevelSceneLoadTest, ABodyFallingOffAnOpenEdgeMeetsAResetVolume) {
+  const LevelCase c = GetParam();
+  ASSERT_NE(engine::SceneManager::LoadScene(c.scene, engine::LoadSceneMode::Additive), nullptr);
+  auto* manager = runtime->FindObjectOfType<Flow::GameManager>();
+  ASSERT_NE(manager, nullptr);
+  engine::SplineComputer* road = manager->spline.Get();
+  const engine::RoadMeshSettings& mesh = road->GetComponent<engine::RoadMesh>()->settings;
+  ASSERT_FALSE(mesh.wallGaps.empty());
+  struct Drop {
+    ResetProbe* probe;
+    float at;
+  };
+  std::vector<Drop> drops;
+  for (const engine::RoadWallGap& gap : mesh.wallGaps)
+    for (float at : {gap.from + 5.0f, 0.5f * (gap.from + gap.to), gap.to - 5.0f}) {
+      const engine::SplineSample s = road->spline().EvaluateAtDistance(at);
+      const float side = gap.side == engine::RoadSide::Right ? 1.0f : -1.0f;
+      const float edge = 0.5f * mesh.WidthAt(at) + mesh.shoulderWidth + 1.0f;
+      // A motorbike body just past the edge where the wall is missing, on the motorbikes' layer.
+      engine::GameObject* go = runtime->CreateGameObject("Faller");
+      go->set_layer(Trigger::RoadTrigger::kMotoLayer);
+      go->transform().SetPosition(s.position + s.right * (side * edge) + s.up * 1.0f);
+      go->AddComponent<engine::Rigidbody>();
+      go->AddComponent<engine::SphereCollider>()->SetRadius(0.4f);
+      drops.push_back({go->AddComponent<ResetProbe>(), at});
+    }
+  // And one where the walls stand: nothing is laid there to catch it.
+  const engine::SplineSample start = road->spline().EvaluateAtDistance(60.0f);
+  engine::GameObject* walled = runtime->CreateGameObject("Faller");
+  walled->set_layer(Trigger::RoadTrigger::kMotoLayer);
+  walled->transform().SetPosition(start.position -
+                                  start.right * (0.5f * mesh.WidthAt(60.0f) + mesh.shoulderWidth + 1.0f));
+  walled->AddComponent<engine::Rigidbody>();
+  walled->AddComponent<engine::SphereCollider>()->SetRadius(0.4f);
+  auto* control = walled->AddComponent<ResetProbe>();
+  runtime->RunSeconds(3.0);
+  for (const Drop& d : drops) EXPECT_GT(d.probe->hits, 0) << "a body falling off at " << d.at << " m";
+  EXPECT_EQ(control->hits, 0);
+  EXPECT_LT(walled->transform().position().y, start.position.y - 10.0f) << "it fell";
+}
+
 INSTANTIATE_TEST_SUITE_P(Committed, LevelSceneLoadTest, ::testing::ValuesIn(kLevels),
                          [](const ::testing::TestParamInfo<LevelCase>& info) {
                            return std::string(info.param.scene);
