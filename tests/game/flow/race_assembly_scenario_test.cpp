@@ -11,6 +11,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
 #include "engine/resources/asset_descriptions.h"
+#include "game/data/game_data_helper.h"
 #include "game/data/game_helper.h"
 #include "game/flow/pool_node_moto.h"
 #include "game/flow/pool_node_parts.h"
@@ -194,6 +195,40 @@ TEST_F(RaceAssemblyScenarioTest, ASecondCrashAtTheSameSpotReentersEightBehind) {
   EXPECT_NEAR(second.backDistance, first.backDistance - 8.0f, 0.5f);
   EXPECT_NEAR(second.backHor, 0.05f, 1e-4f);
   EXPECT_TRUE(second.backOnBike);
+}
+
+TEST_F(RaceAssemblyScenarioTest, NitroLightsTheFlameAtThePlayersExhaustAndPutsTheCapBackWhenItEnds) {
+  // One upgrade step in each property: the first star level, which has its exhaust and flame.
+  auto motos = Data::ScriptDataManager::GetInstance<Data::MotoDataNode, Data::MotoData<Data::MotoDataNode>>();
+  ASSERT_NE(motos, nullptr);
+  for (int prop = 0; prop < 3; ++prop) motos->SetUpgradeLevel(Data::GameDefine::PlayerMotoId, prop, 1, false);
+  ASSERT_EQ(motos->GetStar(Data::GameDefine::PlayerMotoId), 1);
+  playerSlot = 4;  // the left-hand lane, clear of the obstacle
+  BuildRace();
+  Res::PoolNode_Controller* mine = NodeOf(player);
+  ASSERT_NE(mine->exhaustsNode.Get(), nullptr) << "the player's motorbike carries its exhaust";
+  touch.Down(0, {540, 600});
+  runtime->Tick();
+  ASSERT_TRUE(manager->GameBegin());
+  runtime->RunSeconds(1.0);
+  const float cap = player->driveControl->MaxSpeed();
+  manager->PlayerUseN2();  // the game controller's nitro command
+  EXPECT_TRUE(player->IsN2());
+  EXPECT_FLOAT_EQ(player->driveControl->MaxSpeed(), cap + 80.0f);
+  Res::PoolNode_Effect_Particle* flame = mine->n2Effect.Get();
+  ASSERT_NE(flame, nullptr) << "the nitro flame from the kept pool";
+  EXPECT_EQ(flame->transform().parent(), mine->motoNode->ExhaustPos.Get());
+  manager->PlayerUseN2();  // again while it burns: longer, not stronger
+  EXPECT_FLOAT_EQ(player->driveControl->MaxSpeed(), cap + 80.0f);
+  const Data::GameDataNode* duration =
+      Data::GameDataHelper::I->GetValue(Data::GameDataPkgId::Number_N2_Duration);
+  ASSERT_NE(duration, nullptr);
+  runtime->RunSeconds(2.0 * duration->intValue + 0.5);
+  ASSERT_EQ(player->status, MotoUserStatus::Logic) << "rode on clear of the obstacle";
+  EXPECT_FALSE(player->IsN2());
+  EXPECT_FLOAT_EQ(player->driveControl->MaxSpeed(), cap);
+  EXPECT_EQ(mine->n2Effect.Get(), nullptr) << "the flame went back to its pool";
+  EXPECT_FALSE(flame->gameObject().activeSelf());
 }
 
 TEST_F(RaceAssemblyScenarioTest, PlayerWhoNeverTouchesStaysOnTheGridWhileRivalsRideAway) {

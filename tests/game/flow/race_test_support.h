@@ -19,6 +19,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/spline/spline_computer.h"
 #include "engine/tween/tween_manager.h"
+#include "game/data/game_data_helper.h"
 #include "game/data/game_define.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_res_loader.h"
@@ -88,6 +89,9 @@ class RaceAssemblyTest : public RaceWorldTest {
     Load<Data::PaintData<Data::PaintDataNode>>(AssetText("Data/Paint.json"));
     Load<Data::LevelData<Data::LevelDataNode>>(AssetText("Data/Level.json"));
     Load<Data::RoleData<Data::RoleDataNode>>(AssetText("Data/Role.json"));
+    runtime->CreateGameObject("GameData")
+        ->AddComponent<Data::GameDataHelper>()
+        ->Parse(AssetText("Data/GlobalData.json"));
     Data::GameDefine::level = 0;
     Data::GameDefine::level_progress = 0;
     Data::GameDefine::PlayerMotoId = 0;
