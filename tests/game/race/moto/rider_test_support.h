@@ -19,6 +19,7 @@
 #include "engine/render/render_components.h"
 #include "engine/resources/resources.h"
 #include "engine/tween/tween_manager.h"
+#include "game/flow/flow_components.h"
 #include "game/race/moto/i_rider_input.h"
 #include "game/race/moto/moto_rider_components.h"
 #include "game/resources/resource_components.h"
@@ -52,6 +53,7 @@ class RiderWorldTest : public ::testing::Test {
     engine::RegisterEngineAudioComponents(r);
     TarnFramework::Core::RegisterResourceComponents(r);
     RegisterMotoRiderComponents(r);
+    RaceGame::Flow::RegisterFlowComponents(r);  // the rider prefabs carry their pooled rider node
   }
 
   /// Runs physics steps as the frame does: fixed time set, then the world's step.
