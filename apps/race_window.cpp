@@ -158,25 +158,30 @@ void RaceWindow::DrawReadout() {
   readout_ = RaceReadout::Of(*session_);
   if (!overlay_ || !overlay_->ok()) return;
   const int w = engine::Screen::width(), h = engine::Screen::height();
-  // Sized to the window: about 1/40 of its height per line, in whole font pixels.
-  const int scale = std::max(2, h / (40 * 7));
-  const int margin = scale * 3;
   const std::array<std::string, 2> lines = readout_.Lines();
-  int width = 0, rows = 0;
+  int widest = 0, rows = 0;  // at one screen pixel per font pixel
   for (const std::string& l : lines) {
     if (l.empty()) continue;
-    width = std::max(width, engine::TextOverlay::TextWidth(l, scale));
+    widest = std::max(widest, engine::TextOverlay::TextWidth(l, 1));
     ++rows;
   }
+  // Sized to the window, about 1/40 of its height per line in whole font pixels, yet narrow
+  // enough to fit across it (with its margins: 6 font pixels each side).
+  int scale = std::max(2, h / (40 * 7));
+  if (widest > 0) scale = std::max(1, std::min(scale, w / (widest + 12)));
+  const int margin = scale * 3;
   overlay_->Clear();
   if (rows > 0) {
+    // Top right: the frame-time read-out (F3) has the top-left corner.
+    const int plateW = widest * scale + 2 * margin;
     const int lineStep = engine::TextOverlay::TextHeight(scale) + scale * 3;
-    overlay_->AddPlate(margin, margin, width + 2 * margin, rows * lineStep - scale * 3 + 2 * margin,
+    const int x = std::max(0, w - margin - plateW);
+    overlay_->AddPlate(x, margin, plateW, rows * lineStep - scale * 3 + 2 * margin,
                        {0.0f, 0.0f, 0.0f, 0.55f});
     int y = margin * 2;
     for (const std::string& l : lines) {
       if (l.empty()) continue;
-      overlay_->AddText(margin * 2, y, l, scale, {1.0f, 1.0f, 1.0f, 1.0f});
+      overlay_->AddText(x + margin, y, l, scale, {1.0f, 1.0f, 1.0f, 1.0f});
       y += lineStep;
     }
   }

@@ -270,10 +270,10 @@ TEST_F(RaceWindowTest, ATimeLimitedRunWithTheBotLeavesAPictureOfTheRace) {
   ASSERT_NE(png, nullptr);
   EXPECT_EQ(w, 540);
   EXPECT_EQ(h, 960);
-  // The read-out's plate sits in the top-left corner: white text on a dark plate.
+  // The read-out's plate sits in the top-right corner: white text on a dark plate.
   int white = 0;
   for (int yy = 0; yy < 60; ++yy)
-    for (int xx = 0; xx < 300; ++xx) {
+    for (int xx = w - 300; xx < w; ++xx) {
       const stbi_uc* p =
           png +
           (static_cast<std::size_t>(yy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(xx)) * 4u;
