@@ -127,7 +127,17 @@ void GameResLoader::OnLoadingOver() {
 }
 
 void GameResLoader::Clear() {
-  if (PoolManager* pools = PoolManager::instance) pools->Clear(true, true);
+  PoolManager* pools = PoolManager::instance;
+  if (pools == nullptr) return;
+  // The player's motorbike, exhaust and nitro flame belong to the pools kept across scenes but hang
+  // under a racer of this scene: handed back first, they do not go when the racers go.
+  std::vector<Res::PoolNode_Controller*> racers;
+  for (const auto& [path, nodes] : pools->DestoryPool.usingData)
+    for (TarnFramework::Core::PoolNode* node : nodes)
+      if (auto* racer = dynamic_cast<Res::PoolNode_Controller*>(node)) racers.push_back(racer);
+  for (Res::PoolNode_Controller* racer : racers) racer->UnBindMoto();
+  drivers.clear();
+  pools->Clear(true, true);
 }
 
 void GameResLoader::Fields(engine::Fields& f) {

@@ -59,7 +59,9 @@ class GameResLoader : public engine::Component, public TarnFramework::Core::IRes
   Res::PoolNode_Controller* CombineOne(const std::string& _control_key, const std::string& _body_key,
                                        const std::string& _driver_key, bool isPlayer = false);
   void OnLoadingOver();
-  /// Empties the scene-bound pool.
+  /// Empties the scene-bound pool. Every racer first hands its motorbike (with exhaust and nitro
+  /// flame) back to its pool, so the player's, kept across scenes, survives. Call it before the
+  /// level scene goes: a racer destroyed with its scene takes whatever hangs under it along.
   void Clear();
 
   // IResFlowLoaderCallback: nothing to do per object or step.

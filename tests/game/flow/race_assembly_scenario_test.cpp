@@ -231,6 +231,39 @@ TEST_F(RaceAssemblyScenarioTest, NitroLightsTheFlameAtThePlayersExhaustAndPutsTh
   EXPECT_FALSE(flame->gameObject().activeSelf());
 }
 
+TEST_F(RaceAssemblyScenarioTest, TheNextRaceFindsThePlayersMotorbikeBackInItsKeptPool) {
+  BuildRace();
+  StartWithTouch();
+  runtime->RunSeconds(2.0);
+  engine::Ref<Res::PoolNode_Moto> body = NodeOf(player)->motoNode.Get();
+  ASSERT_TRUE(body);
+  // The level scene ends (the repair shop removes it) and its scene-bound pool goes.
+  loader->Clear();
+  ASSERT_TRUE(engine::SceneManager::UnloadScene("Tests/TestRace"));
+  runtime->RunFrames(2);
+  ASSERT_TRUE(body) << "the player's motorbike belongs to the pool kept across scenes";
+  EXPECT_FALSE(body->gameObject().activeSelf()) << "back in its pool";
+  EXPECT_NE(body->transform().parent(), nullptr);
+
+  ASSERT_NE(engine::SceneManager::LoadScene("Tests/TestRace", engine::LoadSceneMode::Additive), nullptr);
+  loader = nullptr;  // went with the first scene
+  GameResLoader* next = runtime->FindObjectOfType<GameResLoader>();
+  ASSERT_NE(next, nullptr);
+  auto* probe = runtime->CreateGameObject("GameController2")->AddComponent<race_test::LoadOverProbe>();
+  next->controller = probe;
+  next->agent_count = kRiders - 1;
+  next->Begin();
+  for (int i = 0; i < 3000 && probe->calls == 0; ++i) runtime->Tick();
+  ASSERT_EQ(probe->calls, 1);
+  ASSERT_FALSE(next->drivers.empty());
+  Res::PoolNode_Controller* again = next->drivers.back();
+  ASSERT_TRUE(again->control && again->control->isPlayer);
+  ASSERT_NE(again->motoNode.Get(), nullptr) << "the player rides again";
+  EXPECT_TRUE(again->motoNode->gameObject().activeSelf());
+  EXPECT_EQ(again->motoNode->transform().parent(), again->motoRoot.Get());
+  ASSERT_NE(again->driverNode.Get(), nullptr);
+}
+
 TEST_F(RaceAssemblyScenarioTest, PlayerWhoNeverTouchesStaysOnTheGridWhileRivalsRideAway) {
   BuildRace();
   const float start = player->distance();
