@@ -10,12 +10,16 @@
 #include "apps/race_controller.h"
 #include "apps/race_session.h"
 #include "engine/core/log.h"
+#include "engine/input/input_system.h"
+#include "engine/input/synthetic_pointer_source.h"
 #include "engine/resources/resources.h"
 #include "game/data/game_define.h"
 #include "game/flow/game_manager.h"
 #include "game/framework/notifacition_manager.h"
+#include "game/framework/vell_notify_msg_helper.h"
 #include "game/race/moto/moto_drive_control.h"
 #include "game/race/moto/moto_player_control.h"
+#include "game/race/moto/tarn_touch_helper.h"
 #include "tests/app/race_test_support.h"
 
 namespace ridgeline_app {
@@ -191,6 +195,34 @@ TEST_F(RaceSessionTest, ABossLevelIsMarkedAndRacedByTheBossRivalAlone) {
   EXPECT_EQ(session->Laps(), 3);
   ASSERT_EQ(session->riders().size(), 2u);
   EXPECT_TRUE(session->controller()->startedNow) << "no boss starter: the race starts at once";
+}
+
+TEST_F(RaceSessionTest, TheEndCommandsActOnceAndOnlyWhileRacing) {
+  RaceBotSettings s;
+  s.ride = false;  // the tap starts the race and leaves the screen free for the touches below
+  Begin("Practice", s);
+  for (int i = 0; i < 200 && !session->TouchEnabled(); ++i) session->Frame();
+  RaceController* c = session->controller();
+  TarnFramework::Core::VellNotifyMsgHelper::Send_GameCmd_Over();
+  EXPECT_EQ(c->status, RaceController::kWaiting) << "no defeat before the start";
+  RunRace(1.0);
+  ASSERT_EQ(c->status, RaceController::kRacing);
+  // Another touch while racing starts nothing.
+  engine::SyntheticPointerSource finger;
+  session->input().AddSource(&finger);
+  finger.Down(5, {300.0f, 500.0f});
+  session->Frame();
+  session->Frame();
+  EXPECT_EQ(session->touchHelper()->TouchId, 5) << "the touch was taken";
+  EXPECT_EQ(commands.Count("GameStart"), 1);
+  session->input().RemoveSource(&finger);
+  TarnFramework::Core::VellNotifyMsgHelper::Send_GameCmd_Win();
+  EXPECT_EQ(c->status, RaceController::kWon);
+  EXPECT_TRUE(session->GameWon());
+  TarnFramework::Core::VellNotifyMsgHelper::Send_GameCmd_Over();
+  TarnFramework::Core::VellNotifyMsgHelper::Send_GameCmd_Win();
+  EXPECT_EQ(c->status, RaceController::kWon) << "the race ends once";
+  EXPECT_FALSE(session->touchHelper()->IsAcitve()) << "touch is off once the race is over";
 }
 
 TEST_F(RaceSessionTest, TheLevelRowChoosesTheSceneAsThePlayersStateWould) {
