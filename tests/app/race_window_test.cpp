@@ -283,5 +283,35 @@ TEST_F(RaceWindowTest, ATimeLimitedRunWithTheBotLeavesAPictureOfTheRace) {
   stbi_image_free(png);
 }
 
+TEST_F(RaceWindowTest, TheReadOutFitsASmallWindow) {
+  options.bot = true;
+  options.maxSeconds = 0.5;
+  options.window.width = 200;
+  options.window.height = 360;
+  options.screenshot = (dir / "small.png").string();
+  std::ostringstream out, err;
+  const int status = RunRaceWindow(options, out, err);
+  if (status == kNoWindow) GTEST_SKIP() << err.str();
+  ASSERT_EQ(status, 0) << out.str() << err.str();
+  int w = 0, h = 0, n = 0;
+  stbi_uc* png = stbi_load(options.screenshot.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(w, 200);
+  EXPECT_EQ(h, 360);
+  int white = 0, atEdge = 0;
+  for (int yy = 0; yy < h / 4; ++yy)
+    for (int xx = 0; xx < w; ++xx) {
+      const stbi_uc* p =
+          png +
+          (static_cast<std::size_t>(yy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(xx)) * 4u;
+      if (p[0] != 255 || p[1] != 255 || p[2] != 255) continue;
+      ++white;
+      if (xx < 2 || xx >= w - 2) ++atEdge;
+    }
+  EXPECT_GT(white, 50) << "the read-out is there";
+  EXPECT_EQ(atEdge, 0) << "and inside the window";
+  stbi_image_free(png);
+}
+
 }  // namespace
 }  // namespace ridgeline_app
