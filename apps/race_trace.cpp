@@ -23,6 +23,9 @@ constexpr int kChannels = 22;  // Msg_None .. Msg_System
 
 RaceTrace::RaceTrace(RaceSession& session, std::FILE* out) : session_(session), out_(out) {
   pending_.resize(kEventCapacity);
+  channelNames_.reserve(kChannels);
+  for (int c = 0; c < kChannels; ++c)
+    channelNames_.push_back(TarnFramework::Core::NotifyTypeName(static_cast<NotifyType>(c)));
   line_.reserve(4096);
 }
 
@@ -145,7 +148,10 @@ void RaceTrace::PhysicsStep(float /*dt*/) {
     const Pending& p = pending_[i];
     if (i > 0) line_.push_back(',');
     Raw("{\"channel\":");
-    Text(TarnFramework::Core::NotifyTypeName(static_cast<NotifyType>(p.channel)));
+    if (p.channel >= 0 && p.channel < kChannels)
+      Text(channelNames_[static_cast<std::size_t>(p.channel)]);
+    else
+      Text(TarnFramework::Core::NotifyTypeName(static_cast<NotifyType>(p.channel)));
     Raw(",\"cmd\":");
     Text(p.cmd);
     Raw(",\"int\":");

@@ -57,6 +57,7 @@ class RaceTrace final : public engine::RuntimeSystem {
   std::FILE* out_;
   bool attached_ = false;
   std::vector<Pending> pending_;
+  std::vector<std::string> channelNames_;  // by channel number, made once
   std::size_t pendingCount_ = 0;
   std::string line_;
   std::int64_t lines_ = 0;
