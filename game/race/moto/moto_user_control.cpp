@@ -385,6 +385,13 @@ void MotoUserControl::SendToResetQueue(float _distance, float _hor, const Vector
   }
   if (const ResetQueueData* spot = queue != nullptr ? queue->GetNearTarget(pos) : nullptr) {
     d = spot->distance - 8.0f;
+    // A third rider back at the same spot would land on the second one: step back past every
+    // spot the riders before it took behind this one.
+    for (int i = 0; i < queue->EntryCount(); ++i) {
+      const ResetQueueData* behind = queue->GetTargetAt(d, _hor);
+      if (behind == nullptr) break;
+      d = behind->distance - 8.0f;
+    }
     ResetUserByQueue(d, _hor, Vector3(0.0f), MotoUserStatus::Logic);
     queue->AddTarget(d, _hor, transform().position(), &transform());
     return;

@@ -1,6 +1,7 @@
 #include "game/race/moto/reset_queue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -49,6 +50,13 @@ ResetQueueData* ResetQueue::AddTarget(float _distance, float _hor, const engine:
 ResetQueueData* ResetQueue::GetNearTarget(const engine::Vector3& _pos) const {
   for (ResetQueueData* data : queue)
     if (glm::distance(data->position, _pos) < kNearDistance) return data;
+  return nullptr;
+}
+
+ResetQueueData* ResetQueue::GetTargetAt(float _distance, float _hor) const {
+  for (ResetQueueData* data : queue)
+    if (std::abs(data->distance - _distance) < kNearDistance && std::abs(data->hor - _hor) < kNearDistance)
+      return data;
   return nullptr;
 }
 

@@ -51,6 +51,8 @@ class ResetQueue final : public engine::Component {
                             engine::Transform* target);
   /// The oldest spot closer than 0.5 to `_pos`, or nullptr.
   ResetQueueData* GetNearTarget(const engine::Vector3& _pos) const;
+  /// The oldest spot within 0.5 of road distance `_distance` and sideways offset `_hor`, or nullptr.
+  ResetQueueData* GetTargetAt(float _distance, float _hor) const;
   /// Frees a spot: it leaves the queue and goes back to the pool. An entry not in the queue is
   /// left alone.
   void Recycle(ResetQueueData* data);

@@ -1,7 +1,10 @@
 // The motorbike control's status cycle on the test road: held Idle on the grid, racing after the
 // start, down after a crash on an obstacle and back at the right reset point 1.4 s later, off for
 // good after the finish; stalls and falls caught by the stuck check.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/render/particle_system.h"
 #include "game/race/moto/agent_effect_control.h"
@@ -125,37 +128,43 @@ TEST_F(ControlStatusTest, WithoutResetPointsACrashReEntersEightyBehindTheLastGro
   EXPECT_NEAR(rider->fixHor, 0.05f, 1e-6f);
 }
 
-TEST_F(ControlStatusTest, TwoCrashesAtOneSpotPutTheSecondRiderEightBehind) {
+TEST_F(ControlStatusTest, CrashesAtOneSpotQueueEachLaterRiderEightBehindTheOneBefore) {
   LoadRoad();
   ASSERT_NE(PointNear(100.0f), nullptr);
   const Road::ResetPoint spot = *PointNear(100.0f);
   AddObstacle(250.0f);
-  TestRider* a = Spawn<TestRider>("A", 20.0f, -2.5f);
-  TestRider* b = Spawn<TestRider>("B", 20.0f, 2.5f);
-  ASSERT_TRUE(a != nullptr && b != nullptr);
-  for (TestRider* r : {a, b}) {
-    r->Begin();
-    r->v = 1.0f;
+  std::vector<TestRider*> riders;
+  for (const float hor : {-2.5f, 0.0f, 2.5f}) {
+    riders.push_back(Spawn<TestRider>("R" + std::to_string(riders.size()), 20.0f, hor));
+    ASSERT_NE(riders.back(), nullptr);
+    riders.back()->Begin();
+    riders.back()->v = 1.0f;
   }
-  ASSERT_TRUE(
-      RunUntil([&] { return a->status == MotoUserStatus::None && b->status == MotoUserStatus::None; }, 15.0));
-  ASSERT_TRUE(RunUntil(
-      [&] { return a->status == MotoUserStatus::Logic && b->status == MotoUserStatus::Logic; }, 3.0));
+  const auto all = [&](MotoUserStatus s) {
+    return std::all_of(riders.begin(), riders.end(), [&](TestRider* r) { return r->status == s; });
+  };
+  ASSERT_TRUE(RunUntil([&] { return all(MotoUserStatus::None); }, 15.0));
+  ASSERT_TRUE(RunUntil([&] { return all(MotoUserStatus::Logic); }, 3.0));
 
+  // The first back takes the spot, the second is put 8 behind it and the third 8 behind the second,
+  // not on top of it.
   const float at = spot.percent * road->Length();
-  const float first = std::min(a->distance(), b->distance());
-  const float second = std::max(a->distance(), b->distance());
-  EXPECT_NEAR(second, at, 1e-3f) << "the first back takes the spot";
-  EXPECT_NEAR(first, at - 8.0f, 1e-3f) << "the second is put 8 behind it";
-  ASSERT_EQ(queue->queue.size(), 2u);
+  std::vector<float> placed;
+  for (TestRider* r : riders) placed.push_back(r->distance());
+  std::sort(placed.begin(), placed.end());
+  EXPECT_NEAR(placed[2], at, 1e-3f);
+  EXPECT_NEAR(placed[1], at - 8.0f, 1e-3f);
+  EXPECT_NEAR(placed[0], at - 16.0f, 1e-3f);
+  ASSERT_EQ(queue->queue.size(), 3u);
   EXPECT_NEAR(queue->queue[1]->distance, at - 8.0f, 1e-3f);
+  EXPECT_NEAR(queue->queue[2]->distance, at - 16.0f, 1e-3f);
 
-  // Once both have ridden on more than 7.5, their spots are free and the next re-entry at the spot
+  // Once all have ridden on more than 7.5, their spots are free and the next re-entry at the spot
   // takes the spot itself.
-  for (TestRider* r : {a, b}) r->v = 1.0f;
+  for (TestRider* r : riders) r->v = 1.0f;
   ASSERT_TRUE(RunUntil([&] { return queue->queue.empty(); }, 5.0));
-  a->SetPositionBySpline(at, spot.hor, spot.position + spot.rotation * Vector3(0.0f, spot.ver, 0.0f));
-  EXPECT_NEAR(a->distance(), at, 1e-3f);
+  riders[0]->SetPositionBySpline(at, spot.hor, spot.position + spot.rotation * Vector3(0.0f, spot.ver, 0.0f));
+  EXPECT_NEAR(riders[0]->distance(), at, 1e-3f);
 }
 
 TEST_F(ControlStatusTest, AHitAtThirtyOrBelowLeavesTheRiderOn) {
