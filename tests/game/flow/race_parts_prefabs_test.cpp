@@ -1,7 +1,11 @@
-// The committed exhaust and nitro-exhaust prefabs load with their pooled nodes wired up.
+// The committed exhaust and nitro-flame prefabs load with their pooled nodes wired up.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
@@ -52,16 +56,23 @@ TEST_F(RacePartsPrefabsTest, EveryStarLevelHasAnExhaustWithAPaintSlot) {
   EXPECT_FALSE(capture.Contains(engine::LogLevel::Error, ""));
 }
 
-TEST_F(RacePartsPrefabsTest, EveryStarLevelHasANitroFlameThatWaitsToBePlayed) {
-  for (int s = 1; s <= 5; ++s) {
-    engine::GameObject* go = Load("Effect/Fx_Nitrogen_Exhaust0" + std::to_string(s));
+TEST_F(RacePartsPrefabsTest, EveryStarLevelAndEveryUnstarredMotorbikeHasANitroFlameThatWaitsToBePlayed) {
+  // Star 0 takes the motorbike row's own flame, so every row's Effect must be a flame too.
+  std::vector<std::string> paths;
+  for (int s = 1; s <= 5; ++s) paths.push_back("Effect/Fx_Nitrogen_Exhaust0" + std::to_string(s));
+  std::ifstream in(std::string(RIDGELINE_ASSETS_DIR) + "/Data/Moto.json");
+  const nlohmann::json rows = nlohmann::json::parse(in);
+  ASSERT_EQ(rows.size(), 7u);
+  for (const nlohmann::json& row : rows) paths.push_back(row.at("Effect").get<std::string>());
+  for (const std::string& path : paths) {
+    engine::GameObject* go = Load(path);
     ASSERT_NE(go, nullptr);
     auto* node = go->GetComponent<PoolNode_Effect_Particle>();
-    ASSERT_NE(node, nullptr) << s;
-    ASSERT_TRUE(node->Effect) << s;
-    EXPECT_FALSE(node->Effect->isPlaying());
+    ASSERT_NE(node, nullptr) << path;
+    ASSERT_TRUE(node->Effect) << path;
+    EXPECT_FALSE(node->Effect->isPlaying()) << path;
     node->Play();
-    EXPECT_TRUE(node->Effect->isPlaying());
+    EXPECT_TRUE(node->Effect->isPlaying()) << path;
   }
 }
 
