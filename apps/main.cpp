@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/demo_command.h"
+#include "apps/levels_command.h"
 #include "apps/race_command.h"
 #include "engine/resources/resources.h"
 
@@ -15,6 +16,7 @@ namespace {
 const char* kUsage =
     "usage: ridgeline [options]\n"
     "       ridgeline race [options]   one race with the bot (see ridgeline race --help)\n"
+    "       ridgeline levels [options] the campaign's levels and their figures (see ridgeline levels --help)\n"
     "\n"
     "Starts the game's framework root headless on the virtual clock, loads a scene from\n"
     "assets/Scenes/ and prints, as they happen, what its components post on the event bus and\n"
@@ -45,6 +47,9 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "race")
     return ridgeline_app::RaceMain(std::vector<std::string_view>(args.begin() + 1, args.end()), std::cout,
                                    std::cerr);
+  if (!args.empty() && args[0] == "levels")
+    return ridgeline_app::LevelsMain(std::vector<std::string_view>(args.begin() + 1, args.end()), std::cout,
+                                     std::cerr);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
     auto value = [&](std::string_view& out) {

@@ -4,7 +4,8 @@
 //   level_builder --check <assets folder> [Name ...]  exit 1, naming each scene, when a committed
 //                                                     scene differs from what its description makes
 // Either way it prints each level's figures as a table and fails on a level that falls short of
-// what a level must have, or on two levels that are near-copies (game/levels/level_properties.h).
+// what a level must have, or on two levels that are near-copies (game/levels/level_properties.h,
+// level_similarity.h).
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "game/levels/level_properties.h"
+#include "game/levels/level_similarity.h"
 #include "tools/level_scene.h"
 
 int main(int argc, char** argv) {
@@ -71,8 +73,8 @@ int main(int argc, char** argv) {
       ++bad;
     }
   }
-  for (const std::string& e : RaceGame::Levels::FindNearCopies(table)) {
-    std::fprintf(stderr, "%s\n", e.c_str());
+  for (const RaceGame::Levels::NearCopy& pair : RaceGame::Levels::FindNearCopyPairs(table)) {
+    std::fprintf(stderr, "%s\n", RaceGame::Levels::DescribeNearCopy(table, pair).c_str());
     ++bad;
   }
   std::printf("%s", RaceGame::Levels::LevelPropertiesTable(table).c_str());

@@ -416,35 +416,6 @@ std::vector<std::string> CheckLevelProperties(const LevelProperties& p) {
   return out;
 }
 
-float ProfileDifference(const LevelProperties& a, const LevelProperties& b) {
-  if (a.curvatureProfile.size() != b.curvatureProfile.size() ||
-      a.heightProfile.size() != b.heightProfile.size() || a.curvatureProfile.empty())
-    return std::numeric_limits<float>::infinity();
-  float same = 0.0f, mirrored = 0.0f, magnitude = 0.0f, height = 0.0f;
-  const std::size_t n = a.curvatureProfile.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    same += std::fabs(a.curvatureProfile[i] - b.curvatureProfile[i]);
-    mirrored += std::fabs(a.curvatureProfile[i] + b.curvatureProfile[i]);
-    magnitude += 0.5f * (std::fabs(a.curvatureProfile[i]) + std::fabs(b.curvatureProfile[i]));
-    height += std::fabs(a.heightProfile[i] - b.heightProfile[i]);
-  }
-  const float curvature = magnitude > 0.0f ? std::min(same, mirrored) / magnitude : 0.0f;
-  const float range = std::max({a.HeightRange(), b.HeightRange(), 1.0f});
-  return std::max(curvature, height / static_cast<float>(n) / range);
-}
-
-std::vector<std::string> FindNearCopies(const std::vector<LevelProperties>& levels) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < levels.size(); ++i)
-    for (std::size_t k = i + 1; k < levels.size(); ++k) {
-      const float d = ProfileDifference(levels[i], levels[k]);
-      if (d < kNearCopyDifference)
-        out.push_back(levels[i].scene + " and " + levels[k].scene + " are near-copies (shape difference " +
-                      Fixed(d, 2) + ", at least " + Fixed(kNearCopyDifference, 2) + " wanted)");
-    }
-  return out;
-}
-
 std::string LevelPropertiesTable(const std::vector<LevelProperties>& levels) {
   std::string out;
   char line[320];

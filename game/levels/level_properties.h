@@ -73,15 +73,7 @@ std::optional<LevelProperties> ReadLevelProperties(const std::string& path, std:
 /// 150 m, every open stretch covered, no reset volume on the road.
 std::vector<std::string> CheckLevelProperties(const LevelProperties& p);
 
-/// How different two roads are in shape, 0 for the same road: the larger of the curvature
-/// difference (mean gap between the curvature profiles over their mean magnitude; a mirrored road
-/// counts as the same) and the height difference (mean gap between the height profiles over the
-/// larger height range).
-float ProfileDifference(const LevelProperties& a, const LevelProperties& b);
-/// Below this difference two levels are near-copies.
-inline constexpr float kNearCopyDifference = 0.2f;
-/// Messages naming each pair of levels that are near-copies of each other.
-std::vector<std::string> FindNearCopies(const std::vector<LevelProperties>& levels);
+// Telling two levels apart by these profiles: game/levels/level_similarity.h.
 
 /// The figures of several levels as a text table, one level a row, with a header.
 std::string LevelPropertiesTable(const std::vector<LevelProperties>& levels);

@@ -203,24 +203,6 @@ TEST(LevelPropertiesTest, ADocumentWithoutARoadIsAnError) {
   EXPECT_NE(error.find("Level99.json"), std::string::npos) << error;
 }
 
-TEST(LevelPropertiesTest, NearCopiesAreFoundMirroredOrNot) {
-  LevelProperties a = Compute(Scene(WithArc(80.0f, 90.0f)));
-  a.scene = "LevelA";
-  LevelProperties same = a;
-  same.scene = "LevelB";
-  LevelProperties mirrored = same;
-  for (float& k : mirrored.curvatureProfile) k = -k;
-  mirrored.scene = "LevelC";
-  LevelProperties other = Compute(Scene(WithArc(300.0f, 30.0f)));
-  other.scene = "LevelD";
-  EXPECT_FLOAT_EQ(ProfileDifference(a, same), 0.0f);
-  EXPECT_FLOAT_EQ(ProfileDifference(a, mirrored), 0.0f);
-  EXPECT_GT(ProfileDifference(a, other), kNearCopyDifference);
-  const std::vector<std::string> copies = FindNearCopies({a, other, same});
-  ASSERT_EQ(copies.size(), 1u);
-  EXPECT_NE(copies[0].find("LevelA and LevelB"), std::string::npos) << copies[0];
-}
-
 TEST(LevelPropertiesTest, TheTableHasARowPerLevel) {
   LevelProperties a = Compute(Scene(Straight(1000.0f)));
   a.scene = "LevelA";

@@ -13,6 +13,7 @@
 #include "engine/spline/spline_computer.h"
 #include "game/flow/game_manager.h"
 #include "game/levels/level_properties.h"
+#include "game/levels/level_similarity.h"
 #include "game/race/road/begin_queue.h"
 #include "game/race/road/reset_points.h"
 #include "game/race/road/road_spline_replace_data.h"
@@ -79,8 +80,8 @@ TEST(LevelScenesFiguresTest, TheTwoOrdinaryLevelsAreDifferentRoads) {
   const LevelProperties b = Figures("Level02");
   EXPECT_GT(std::fabs(a.roadLength - b.roadLength), 50.0f);
   EXPECT_NE(a.jumpAirTimes, b.jumpAirTimes);
-  EXPECT_GT(ProfileDifference(a, b), kNearCopyDifference);
-  EXPECT_TRUE(FindNearCopies({a, b, Figures("Level_Boss1")}).empty());
+  EXPECT_GT(CompareRoadShapes(a, b).Difference(), kNearCopyShape);
+  EXPECT_TRUE(FindNearCopyPairs({a, b, Figures("Level_Boss1")}).empty());
 }
 
 class LevelSceneLoadTest : public Flow::race_test::RaceWorldTest,
