@@ -8,6 +8,7 @@
 //     while (true) { l->Toggle(); co_await engine::WaitMs(500); }
 //   }
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -49,6 +50,11 @@ struct RoutineWait {
   void* predicateContext = nullptr;
 };
 
+/// Memory for routine frames: freed frames are kept by size and handed out again, so a routine
+/// started during a race (a reset's delay, a buff's timer) reuses the frame of one that ended.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+
 /// Shared by a routine and the routines it awaits: the innermost suspended frame and its wait.
 struct RoutineState {
   RoutineWait wait;
@@ -61,6 +67,9 @@ class [[nodiscard]] Routine {
     RoutineState* state = nullptr;
     std::coroutine_handle<> continuation;
     std::exception_ptr error;
+
+    static void* operator new(std::size_t size) { return AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FreeRoutineFrame(frame, size); }
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -14,6 +14,8 @@ namespace engine {
 namespace {
 RoutineScheduler* g_current = nullptr;
 std::uint64_t g_nextToken = 1;
+/// Routine entries a scheduler makes up front (a race runs a few dozen routines at once).
+constexpr std::uint32_t kReservedEntries = 64;
 }  // namespace
 
 namespace detail {
@@ -43,6 +45,15 @@ void CancellationSource::Cancel() {
 
 RoutineScheduler::RoutineScheduler() : previous_(g_current) {
   g_current = this;
+  // Entries made up front: a routine started mid-race (a crash's reset delay, an effect's timer)
+  // takes a free one instead of allocating. Lowest index first, as appending would give.
+  entries_.reserve(kReservedEntries * 4);
+  free_.reserve(kReservedEntries * 4);
+  for (std::uint32_t i = 0; i < kReservedEntries; ++i) {
+    entries_.push_back(new Entry());
+    entries_.back()->index = i;
+  }
+  for (std::uint32_t i = kReservedEntries; i-- > 0;) free_.push_back(i);
 }
 
 RoutineScheduler::~RoutineScheduler() {
@@ -66,6 +77,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, Cancell
   } else {
     index = static_cast<std::uint32_t>(entries_.size());
     entries_.push_back(new Entry());
+    entries_.back()->index = index;
   }
   Entry& e = *entries_[index];
   e.routine = std::move(routine);
@@ -117,9 +129,7 @@ void RoutineScheduler::Finish(Entry& e) {
   e.routine = Routine();
   e.owner = nullptr;
   --live_;
-  const auto index =
-      static_cast<std::uint32_t>(std::find(entries_.begin(), entries_.end(), &e) - entries_.begin());
-  free_.push_back(index);
+  free_.push_back(e.index);
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {

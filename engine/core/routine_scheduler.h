@@ -40,6 +40,7 @@ class RoutineScheduler {
     Component* owner = nullptr;
     std::uint64_t token = 0;
     std::uint32_t generation = 0;
+    std::uint32_t index = 0;  // place in entries_
     bool alive = false;
     bool running = false;
     bool killRequested = false;

@@ -118,6 +118,11 @@ void Transform::DetachFromParent() {
   }
 }
 
+void Transform::MoveToScene(Scene* scene) {
+  gameObject().scene_ = scene;
+  for (Transform* c : children_) c->MoveToScene(scene);
+}
+
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   if (newParent == this || (newParent != nullptr && newParent->IsChildOf(this))) return;  // no cycles
@@ -132,16 +137,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     DetachFromParent();
   if (newParent != nullptr) {
     parent_ = newParent;
-    newParent->children_.push_back(this);
+    // Room for a few more at once: a parent that takes a child mid-race (a racer's root taking
+    // its thrown rider) then has space for it without allocating.
+    std::vector<Transform*>& kids = newParent->children_;
+    if (kids.size() == kids.capacity()) kids.reserve(std::max<std::size_t>(4, kids.size() * 2));
+    kids.push_back(this);
     // A child lives in its parent's scene.
-    Scene* s = newParent->gameObject().scene();
-    std::vector<Transform*> stack{this};
-    while (!stack.empty()) {
-      Transform* t = stack.back();
-      stack.pop_back();
-      t->gameObject().scene_ = s;
-      for (Transform* c : t->children_) stack.push_back(c);
-    }
+    // Recursion, not a work list: reparenting happens mid-race (a rider thrown off, an effect
+    // moved to the exhaust) and must not allocate; trees are a few levels deep.
+    MoveToScene(newParent->gameObject().scene());
   } else {
     rt.AttachRoot(&go, go.scene());
   }

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Scene;
+
 class Transform final : public Component {
  public:
   Transform() = default;
@@ -78,6 +80,7 @@ class Transform final : public Component {
   friend class Runtime;
   void MarkDirty();
   void DetachFromParent();
+  void MoveToScene(Scene* scene);  // this object and everything below it
   std::vector<Transform*>* SiblingList() const;
 
   Vector3 localPosition_{0.0f};

@@ -175,6 +175,7 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime, PhysicsSettings settings)
   detail::WorldImpl& w = *impl_;
   w.matrix.fill(0xffffffffu);
   detail::ReserveBulletPool(settings.allocatorBytesPerSize);
+  w.poolBytesPerSize = settings.allocatorBytesPerSize;
   detail::PresizePairs(w.world, w.dispatcher, settings.broadphasePairCapacity);
   w.solver.Reserve(256, settings.solverContactCapacity, 512);
   w.world.getPairCache()->setOverlapFilterCallback(&w.filter);
@@ -298,7 +299,11 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   body.world_ = this;
   body.state_ = std::make_unique<detail::BodyState>();
   body.state_->serial = impl_->nextSerial++;
+  // A motorbike body, a rider's parts: a handful of colliders each, placed and unplaced mid-race
+  // (a crash, a re-entry), so the list never grows then.
+  body.state_->children.reserve(8);
   impl_->bodies.push_back(&body);
+  impl_->poolTopUp = true;
   attachDirty_ = true;
 }
 
@@ -322,6 +327,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   collider.state_->serial = impl_->nextSerial++;
   collider.state_->layer = collider.gameObject().layer();
   impl_->colliders.push_back(&collider);
+  impl_->poolTopUp = true;
   attachDirty_ = true;
 }
 
@@ -413,6 +419,11 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::PhysicsStep(float dt) {
   if (!(dt > 0.0f) || !std::isfinite(dt)) return;
   SyncTransforms();
+  if (impl_->poolTopUp) {
+    // After the new objects took their blocks: the race's steps then find the pool full.
+    detail::ReserveBulletPool(impl_->poolBytesPerSize);
+    impl_->poolTopUp = false;
+  }
   for (detail::JointHook* j : impl_->joints) j->BeforeWorldStep();
   PreStep(dt);
   // Exactly one Bullet step of dt (no sub-stepping, no interpolation).

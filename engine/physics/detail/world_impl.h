@@ -73,6 +73,11 @@ struct WorldImpl {
   std::vector<Ragdoll*> ragdolls;      // enabled ragdolls, in registration order
   ContactTracker contacts;
   std::uint32_t nextSerial = 1;
+  /// Bytes per size class Bullet's block pool is kept at (PhysicsSettings::allocatorBytesPerSize).
+  int poolBytesPerSize = 0;
+  /// Bodies or colliders joined since the pool was last topped up: loading a level takes blocks
+  /// from the pool, so it is filled again before the next step rather than during the race.
+  bool poolTopUp = false;
 
   std::uint32_t Row(int layer) const { return matrix[static_cast<std::size_t>(layer & 31)]; }
   bool LayersCollide(int a, int b) const { return (Row(a) >> (b & 31) & 1u) != 0; }

@@ -1,0 +1,105 @@
+// Every level raced by the bot with the program's heap allocations counted: once the race has run
+// for a second, no frame (and so no physics step in it) may allocate until the player finishes. The pools,
+// the reserved lists and Bullet's recycled blocks exist so that a race touches the heap only while it loads.
+// This counts; it never times, so it holds on any machine.
+//
+// The counter (allocation_counter.cpp) replaces the global operator new of this test program;
+// only the frames this test marks are counted. Bullet's blocks come from operator new in the
+// builds that pool them, so they are counted too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apps/race_bot.h"
+#include "apps/race_session.h"
+#include "engine/core/log.h"
+#include "tests/app/allocation_counter.h"
+#include "tests/app/race_test_support.h"
+
+namespace ridgeline_app {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Race seconds after the start before frames are counted: the first second may still warm up.
+constexpr double kWarmSeconds = 1.0;
+/// Race seconds a level is ridden for at most (a whole race of the shorter levels).
+constexpr double kRaceSeconds = 100.0;
+
+/// The level scenes of the committed content ("Level01", "Level_Boss1", ...), sorted.
+std::vector<std::string> LevelScenes() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(fs::path(RIDGELINE_ASSETS_DIR) / "Scenes", ec)) {
+    const std::string stem = e.path().stem().string();
+    if (e.path().extension() == ".json" && stem.rfind("Level", 0) == 0) names.push_back(stem);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct Offender {
+  std::int64_t frame = 0;
+  double raceTime = 0.0;
+  std::uint64_t allocations = 0;
+};
+
+class RaceAllocationTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override { engine::Log::SetConsole(false); }
+  void TearDown() override { engine::Log::SetConsole(true); }
+  test::TempDir data;
+};
+
+TEST_P(RaceAllocationTest, NoFrameAllocatesAfterTheFirstSecondOfRacing) {
+  RaceSessionSettings s;
+  s.scene = GetParam();
+  s.n2 = 3;  // nitro fired now and then: its flame and cap change must not allocate either
+  s.dataDir = data.path().string();
+  RaceSession session(s);
+  ASSERT_TRUE(session.Start()) << session.error();
+  RaceBot bot(session, {});
+
+  std::vector<Offender> offenders;
+  offenders.reserve(16);
+  std::int64_t counted = 0;
+  std::uint64_t total = 0;
+  for (std::int64_t frame = 0; frame < 60 * 200 && !session.GameWon(); ++frame) {
+    bot.Think();  // the test's finger, not the game: outside the count
+    // The race is counted up to the player's finish; the ending from the frame of the finish on
+    // (the result noted, the fireworks, the closing camera) is the results screen's business.
+    const bool racing =
+        session.RaceStarted() && session.RaceTime() >= kWarmSeconds && !session.PlayerFinished();
+    const std::uint64_t before = test::AllocationCount();
+    test::WatchAllocations(racing);
+    session.Frame();
+    test::WatchAllocations(false);
+    const std::uint64_t made = test::AllocationCount() - before;
+    if (racing && !session.PlayerFinished()) {
+      ++counted;
+      total += made;
+      if (made > 0 && offenders.size() < offenders.capacity())
+        offenders.push_back({frame, session.RaceTime(), made});
+    }
+    if (session.RaceTime() >= kRaceSeconds) break;
+  }
+  ASSERT_TRUE(session.RaceStarted()) << GetParam() << ": the race never started";
+  EXPECT_GT(counted, 60) << GetParam() << ": the race ran for less than a second after warming up";
+  std::string list;
+  for (const Offender& o : offenders)
+    list += "  frame " + std::to_string(o.frame) + " at " + std::to_string(o.raceTime) +
+            " s: " + std::to_string(o.allocations) + "\n";
+  EXPECT_EQ(total, 0u) << GetParam() << ": " << total << " allocations in " << counted
+                       << " frames after the first second of racing; the first frames that allocated:\n"
+                       << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RaceAllocationTest, ::testing::ValuesIn(LevelScenes()),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+
+}  // namespace
+}  // namespace ridgeline_app
