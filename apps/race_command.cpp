@@ -1,7 +1,10 @@
 #include "apps/race_command.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,22 @@
 namespace ridgeline_app {
 
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+/// When the program started, as near as the program can tell: its own static set-up, before main.
+const SteadyClock::time_point g_programStart = SteadyClock::now();
+
+double MillisecondsSince(SteadyClock::time_point from, SteadyClock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+/// Peak resident memory of the process so far, in megabytes.
+double PeakResidentMegabytes() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux reports kilobytes
+}
 
 /// Game seconds the level may take to load and be started before the run gives up.
 constexpr double kStartLimitSeconds = 60.0;
@@ -121,6 +140,9 @@ const char* RaceUsage() {
          "  --no-steer       the bot holds the throttle but never steers\n"
          "  --max-seconds T  race time before the run gives up (default 600)\n"
          "  --trace FILE     write the race's figures to FILE, one JSON line per physics step\n"
+         "  --timings        at the end, print the wall time from the program's start to the riders\n"
+         "                   standing on the grid, the race's speed (race seconds per wall second,\n"
+         "                   microseconds per physics step) and the peak resident memory\n"
          "  --window         race in the game's window with your own finger (or the mouse): hold to\n"
          "                   ride, drag sideways to steer, release to brake, N for nitro, Esc to quit,\n"
          "                   F11 full screen, F3 frame time; headless as above when there is no display\n"
@@ -184,6 +206,8 @@ bool ParseRaceOptions(const std::vector<std::string_view>& args, RaceOptions& o,
       if (!value()) return false;
       if (v.empty()) return (error = "--trace takes a file name"), false;
       o.trace = std::string(v);
+    } else if (a == "--timings") {
+      o.timings = true;
     } else if (a == "--window") {
       o.window = true;
     } else if (a == "--bot") {
@@ -255,9 +279,25 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
   double waited = 0.0;
   bool announced = false;
   double nextProgress = kProgressEvery;
+  // Timings: the riders stand on the grid after the frame that ran the race manager's set-up; the
+  // race is timed from the frame the start command arrived in to the last frame run.
+  SteadyClock::time_point ready{};
+  bool isReady = false;
+  SteadyClock::time_point raceFrom{};
+  std::int64_t raceFromStep = 0;
+  bool raceTimed = false;
   while (!session.GameWon()) {
     bot.Think();
     session.Frame();
+    if (!isReady && session.Loaded()) {
+      isReady = true;
+      ready = SteadyClock::now();
+    }
+    if (!raceTimed && session.RaceStarted()) {
+      raceTimed = true;
+      raceFrom = SteadyClock::now();
+      raceFromStep = session.Steps();
+    }
     if (!session.RaceStarted()) {
       waited += frame;
       if (waited > kStartLimitSeconds) {
@@ -284,6 +324,7 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
     bot.Think();
     session.Frame();
   }
+  const SteadyClock::time_point raceTo = SteadyClock::now();
   const bool finished = session.PlayerFinished();
   if (session.GameWon())
     out << "ridgeline race: \"GameWin\" at " << Fixed(session.GameWinTime(), 2) << " s\n";
@@ -295,6 +336,21 @@ int RunRace(const RaceOptions& options, std::ostream& out, std::ostream& err) {
   if (traceFile) {
     trace.Detach();
     out << "ridgeline race: " << trace.lines() << " trace lines written to " << options.trace << '\n';
+  }
+  if (options.timings) {
+    const double raceWallMs = MillisecondsSince(raceFrom, raceTo);
+    const std::int64_t steps = session.Steps() - raceFromStep;
+    const double raceSeconds = session.RaceTime();
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "ridgeline race: timings: ready (riders on the grid) %.0f ms after the program started; "
+                  "race %.2f s in %.0f ms wall: %.0f race seconds per wall second, %.1f us per physics "
+                  "step (%lld steps, frames included); peak resident memory %.1f MB\n",
+                  isReady ? MillisecondsSince(g_programStart, ready) : -1.0, raceSeconds, raceWallMs,
+                  raceWallMs > 0.0 ? raceSeconds / (raceWallMs / 1000.0) : 0.0,
+                  steps > 0 ? raceWallMs * 1000.0 / static_cast<double>(steps) : 0.0,
+                  static_cast<long long>(steps), PeakResidentMegabytes());
+    out << buf;
   }
   return finished ? kRaceExitFinished : kRaceExitTimeOut;
 }

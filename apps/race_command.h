@@ -27,6 +27,7 @@ struct RaceOptions {
   engine::WindowOptions windowOptions;  ///< --fullscreen, --size WxH
   bool windowBot = false;               ///< with --window: the bot rides instead of the player
   std::string screenshot;               ///< with --window: a PNG of the last frame
+  bool timings = false;                 ///< print start-up time, race speed and peak memory at the end
   bool help = false;
 };
 
