@@ -12,7 +12,7 @@
 #include "game/flow/game_res_loader.h"
 
 namespace TarnFramework::Core {
-struct NotifyEvent;
+class NotifyEvent;
 }
 
 namespace RaceGame::Flow {
