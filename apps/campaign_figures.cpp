@@ -1,6 +1,7 @@
 #include "apps/campaign_figures.h"
 
 #include <cmath>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,30 @@ bool HasCommand(const nlohmann::json& line, const char* cmd) {
   return false;
 }
 
+/// One rider's place, counted once it has been held for kPlaceHoldSeconds.
+struct HeldPlace {
+  int held = 0;       ///< the place counted last (0: none yet)
+  int candidate = 0;  ///< a new place waiting to be held long enough
+  double since = 0.0;
+  /// Takes this step's place; true when a new place has now been held long enough.
+  bool Update(int rank, double t) {
+    if (rank <= 0) return false;
+    if (held == 0) {
+      held = candidate = rank;
+      return false;
+    }
+    if (rank != candidate) {
+      candidate = rank;
+      since = t;
+    }
+    if (candidate != held && t - since + 1e-9 >= kPlaceHoldSeconds) {
+      held = candidate;
+      return true;
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 std::optional<RaceFigures> ReadRaceFigures(std::istream& trace, std::string& error) {
@@ -27,9 +52,9 @@ std::optional<RaceFigures> ReadRaceFigures(std::istream& trace, std::string& err
   double roadLength = 0.0;
   bool started = false;
   int lastStatus = -1;
-  int heldPlace = 0;  // the place counted last
-  int candidate = 0;  // a new place waiting to be held long enough
-  double candidateSince = 0.0;
+  HeldPlace playerPlace;
+  std::vector<HeldPlace> places;  // every rider's, by its place in the trace's list
+  int fieldChanges = 0;
   double nearSum = 0.0, anyNear = 0.0;
   while (std::getline(trace, text)) {
     ++lineNo;
@@ -82,19 +107,12 @@ std::optional<RaceFigures> ReadRaceFigures(std::istream& trace, std::string& err
       nearSum += static_cast<double>(near) / rivals;
       if (near > 0) anyNear += 1.0;
     }
-    if (rank > 0) {
-      if (heldPlace == 0) {
-        heldPlace = candidate = rank;
-      } else if (rank != candidate) {
-        candidate = rank;
-        candidateSince = t;
-      }
-      if (candidate != heldPlace && t - candidateSince + 1e-9 >= kPlaceHoldSeconds) {
-        heldPlace = candidate;
-        ++f.placeChanges;
-      }
-    }
+    if (playerPlace.Update(rank, t)) ++f.placeChanges;
+    places.resize(riders->size());
+    for (std::size_t i = 0; i < riders->size(); ++i)
+      if (places[i].Update((*riders)[i].value("rank", 0), t)) ++fieldChanges;
   }
+  f.fieldPlaceChanges = fieldChanges / 2;
   if (f.steps > 0) {
     f.rivalNearShare = anyNear / f.steps;
     f.rivalsNearShare = nearSum / f.steps;

@@ -25,8 +25,11 @@ struct RaceFigures {
   double rivalNearShare = 0.0;   ///< share of those steps with at least one rival within kRivalNearDistance
   double rivalsNearShare = 0.0;  ///< mean share of the rivals within it, over those steps
   int placeChanges = 0;          ///< changes of the player's place held at least kPlaceHoldSeconds
-  int crashes = 0;               ///< times the player stopped riding before the finish
-  bool gameWin = false;          ///< "GameWin" is in the trace
+  /// Changes of place anywhere in the field, each held at least kPlaceHoldSeconds; two riders
+  /// swapping places count once.
+  int fieldPlaceChanges = 0;
+  int crashes = 0;       ///< times the player stopped riding before the finish
+  bool gameWin = false;  ///< "GameWin" is in the trace
   /// A boss race is won only in first place; an ordinary race's result is the place.
   bool Won() const { return finished && place == 1; }
 };

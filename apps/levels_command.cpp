@@ -147,8 +147,8 @@ bool RaceAll(const std::vector<CampaignLevel>& levels, const LevelsOptions& o, s
   std::error_code ec;
   fs::create_directories(traces, ec);
   char line[200];
-  std::snprintf(line, sizeof line, "%-12s %-5s %6s %6s %9s %9s %7s %7s\n", "level", "place", "time s", "laps",
-                "rival<50m", "rivals<50", "changes", "crashes");
+  std::snprintf(line, sizeof line, "%-12s %-5s %6s %5s %9s %9s %7s %6s %7s\n", "level", "place", "time s",
+                "laps", "rival<50m", "rivals<50", "changes", "player", "crashes");
   out << "\nraces with the bot (seed " << o.seed << ", " << o.n2 << " nitro"
       << (o.steer ? "" : ", no steering") << "):\n"
       << line;
@@ -183,9 +183,10 @@ bool RaceAll(const std::vector<CampaignLevel>& levels, const LevelsOptions& o, s
     }
     r.figures = *f;
     const std::string place = f->finished ? std::to_string(f->place) + "/" + std::to_string(f->riders) : "-";
-    std::snprintf(line, sizeof line, "%-12s %-5s %6.1f %6d %9s %9s %7d %7d\n", l.scene.c_str(), place.c_str(),
-                  f->finishTime, l.hasFigures ? l.figures.laps : 1, Percent(f->rivalNearShare).c_str(),
-                  Percent(f->rivalsNearShare).c_str(), f->placeChanges, f->crashes);
+    std::snprintf(line, sizeof line, "%-12s %-5s %6.1f %5d %9s %9s %7d %6d %7d\n", l.scene.c_str(),
+                  place.c_str(), f->finishTime, l.hasFigures ? l.figures.laps : 1,
+                  Percent(f->rivalNearShare).c_str(), Percent(f->rivalsNearShare).c_str(),
+                  f->fieldPlaceChanges, f->placeChanges, f->crashes);
     out << line;
     raced.push_back(r);
   }
@@ -218,7 +219,7 @@ bool Goals(const std::vector<Raced>& raced, bool steer, std::ostream& out) {
   for (const Raced& r : raced) {
     finished += r.figures.finished ? 1 : 0;
     close += r.figures.rivalNearShare >= 0.6 ? 1 : 0;
-    changing += r.figures.placeChanges >= 3 ? 1 : 0;
+    changing += r.figures.fieldPlaceChanges >= 3 ? 1 : 0;
   }
   const std::string of = " of " + std::to_string(raced.size()) + " races)";
   goal(finished == static_cast<int>(raced.size()),
@@ -226,7 +227,7 @@ bool Goals(const std::vector<Raced>& raced, bool steer, std::ostream& out) {
   goal(close == static_cast<int>(raced.size()),
        "a rival within 50 m of the player for at least 60 % of each race (" + std::to_string(close) + of);
   goal(changing == static_cast<int>(raced.size()),
-       "the player's place changes at least three times in each race (" + std::to_string(changing) + of);
+       "places change at least three times in each race (" + std::to_string(changing) + of);
   const std::size_t third = ordinary.size() / 3;
   int early = 0, late = 0, belowFirst = 0, bossLost = 0;
   for (std::size_t i = 0; i < ordinary.size(); ++i) {

@@ -16,7 +16,7 @@ namespace {
 const char* kUsage =
     "usage: ridgeline [options]\n"
     "       ridgeline race [options]   one race with the bot (see ridgeline race --help)\n"
-    "       ridgeline levels [options] the campaign's levels and their figures (see ridgeline levels --help)\n"
+    "       ridgeline levels [options] every level's figures and checks (see ridgeline levels --help)\n"
     "\n"
     "Starts the game's framework root headless on the virtual clock, loads a scene from\n"
     "assets/Scenes/ and prints, as they happen, what its components post on the event bus and\n"

@@ -13,18 +13,18 @@ namespace {
 
 /// One trace line: the player and two rivals at distances along a 1000 m road.
 std::string Line(double t, int status, int rank, double player, double rival1, double rival2,
-                 const std::string& events = "") {
+                 const std::string& events = "", int rank1 = 1, int rank2 = 3) {
   std::ostringstream s;
   auto rider = [&](int i, bool isPlayer, int st, int rk, double d) {
     s << "{\"i\":" << i << ",\"player\":" << (isPlayer ? "true" : "false") << ",\"status\":" << st
       << ",\"distance\":" << d << ",\"percent\":" << d / 1000.0 << ",\"round\":0,\"rank\":" << rk << "}";
   };
   s << "{\"t\":" << t << ",\"step\":" << static_cast<int>(t * 50) << ",\"riders\":[";
-  rider(0, false, 1, 1, rival1);
+  rider(0, false, 1, rank1, rival1);
   s << ',';
   rider(1, true, status, rank, player);
   s << ',';
-  rider(2, false, 1, 3, rival2);
+  rider(2, false, 1, rank2, rival2);
   s << "],\"events\":[" << events << "]}\n";
   return s.str();
 }
@@ -83,6 +83,23 @@ TEST(CampaignFiguresTest, APlaceCountsOnceItIsHeld) {
   EXPECT_EQ(f.place, 0);
   EXPECT_FALSE(f.Won());
   EXPECT_DOUBLE_EQ(f.rivalNearShare, 1.0);
+}
+
+TEST(CampaignFiguresTest, TheFieldsPlacesChangeWhenTwoRivalsSwap) {
+  std::string trace;
+  double t = 0.0;
+  auto hold = [&](int rank1, int rank2, double seconds) {
+    for (double end = t + seconds; t < end - 1e-9; t += 0.02)
+      trace += Line(t, 1, 2, 100, 100, 100, "", rank1, rank2);
+  };
+  hold(1, 3, 1.0);
+  hold(3, 1, 1.0);  // the rivals swap: one change
+  hold(1, 3, 0.2);  // back for a moment: none
+  hold(3, 1, 1.0);
+  hold(1, 3, 1.0);  // and back: a second change
+  const RaceFigures f = Read(trace);
+  EXPECT_EQ(f.placeChanges, 0) << "the player kept second place";
+  EXPECT_EQ(f.fieldPlaceChanges, 2);
 }
 
 TEST(CampaignFiguresTest, LapsCountTheRoadAgainAndATraceThatIsNotJsonIsRefused) {
