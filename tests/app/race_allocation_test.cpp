@@ -20,6 +20,19 @@
 #include "tests/app/allocation_counter.h"
 #include "tests/app/race_test_support.h"
 
+// Address-sanitizer builds hand Bullet's blocks and routine frames straight to the heap (so the
+// sanitizer sees each one): there the count would measure that choice, not the game.
+#if defined(__SANITIZE_ADDRESS__)
+#define RIDGELINE_POOLED_BUILD 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RIDGELINE_POOLED_BUILD 0
+#endif
+#endif
+#ifndef RIDGELINE_POOLED_BUILD
+#define RIDGELINE_POOLED_BUILD 1
+#endif
+
 namespace ridgeline_app {
 namespace {
 
@@ -56,6 +69,7 @@ class RaceAllocationTest : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(RaceAllocationTest, NoFrameAllocatesAfterTheFirstSecondOfRacing) {
+  if (!RIDGELINE_POOLED_BUILD) GTEST_SKIP() << "the pools are off in address-sanitizer builds";
   RaceSessionSettings s;
   s.scene = GetParam();
   s.n2 = 3;  // nitro fired now and then: its flame and cap change must not allocate either
