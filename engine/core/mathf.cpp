@@ -28,6 +28,26 @@ float Mathf::SmoothDamp(float current, float target, float& velocity, float smoo
   return SmoothDamp(current, target, velocity, smoothTime, Time::DeltaTime());
 }
 
+Vector3 Mathf::SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime,
+                          float deltaTime) {
+  if (!(deltaTime > 0.0f)) return current;
+  const float time = smoothTime < 0.0001f ? 0.0001f : smoothTime;
+  const float omega = 2.0f / time;
+  const float x = omega * deltaTime;
+  // Rational fit of exp(-x): stable for any step length.
+  const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const Vector3 change = current - target;
+  const Vector3 temp = (velocity + omega * change) * deltaTime;
+  velocity = (velocity - omega * temp) * e;
+  Vector3 result = target + (change + temp) * e;
+  // Landing beyond the target, seen from where the step began, means the point arrived.
+  if (glm::dot(target - current, result - target) > 0.0f) {
+    result = target;
+    velocity = Vector3(0.0f);
+  }
+  return result;
+}
+
 Vector3 Mathf::Slerp(const Vector3& a, const Vector3& b, float t) {
   const float s = Clamp01(t);
   const float lenA = glm::length(a);

@@ -32,6 +32,10 @@ class Mathf {
   static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
   /// As above with the current step length (Time::DeltaTime()).
   static float SmoothDamp(float current, float target, float& velocity, float smoothTime);
+  /// The same for a point: never passes `target` (then velocity becomes zero). A `deltaTime` of 0
+  /// or less leaves everything as it is.
+  static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
+                            float smoothTime, float deltaTime);
 
   /// Turns direction `a` toward `b` by the fraction clamp(t, 0, 1) of the angle between them;
   /// the length goes linearly from |a| to |b|. Opposite directions turn about an axis

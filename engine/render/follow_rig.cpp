@@ -75,26 +75,6 @@ void FollowRig::LateUpdate() {
 
 // ---- shared maths -------------------------------------------------------------------------------
 
-Vector3 FollowRig::SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
-                              float smoothTime, float deltaTime) {
-  if (!(deltaTime > 0.0f)) return current;
-  const float time = smoothTime < 0.0001f ? 0.0001f : smoothTime;
-  const float omega = 2.0f / time;
-  const float x = omega * deltaTime;
-  // Rational fit of exp(-x): stable for any step length.
-  const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-  const Vector3 change = current - target;
-  const Vector3 temp = (velocity + omega * change) * deltaTime;
-  velocity = (velocity - omega * temp) * e;
-  Vector3 result = target + (change + temp) * e;
-  // Landing beyond the target, seen from where the step began, means the point arrived.
-  if (glm::dot(target - current, result - target) > 0.0f) {
-    result = target;
-    velocity = Vector3(0.0f);
-  }
-  return result;
-}
-
 float FollowRig::Angle(const Vector3& a, const Vector3& b) {
   const float denominator = std::sqrt(glm::dot(a, a) * glm::dot(b, b));
   if (denominator < 1e-15f) return 0.0f;

@@ -66,11 +66,6 @@ class FollowRig : public Component {
   void LateUpdate() override;
 
   // ---- shared maths ---------------------------------------------------------------------------
-  /// Critically damped move of a point toward `target` over `deltaTime` seconds, `velocity` carried
-  /// between calls. Never passes the target (then velocity becomes zero). A `deltaTime` of 0 or less
-  /// leaves everything as it is.
-  static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity,
-                            float smoothTime, float deltaTime);
   /// The angle in degrees between two directions, 0..180; 0 when either is (nearly) zero.
   static float Angle(const Vector3& a, const Vector3& b);
   /// The shortest signed difference in degrees from angle `current` to angle `target`, -180..180.

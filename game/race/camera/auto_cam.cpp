@@ -72,7 +72,7 @@ void AutoCam::FollowTarget(float deltaTime) {
   }
 
   rig.SetPosition(
-      FollowRig::SmoothDamp(rig.position(), target->position(), moveVeolcity, m_MoveSpeed, deltaTime));
+      Mathf::SmoothDamp(rig.position(), target->position(), moveVeolcity, m_MoveSpeed, deltaTime));
 
   if (!m_FollowTilt) f.y = 0.0f;
   if (glm::dot(f, f) < kNoHeadingSq) f = rig.forward();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/mathf.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
@@ -222,7 +223,7 @@ void CameraController::Logic() {
   }
   updatePos = (current + updatePos) * 0.5f;
   self.SetPosition(
-      engine::FollowRig::SmoothDamp(current, updatePos, smoothSpeed, smoothTime, engine::Time::DeltaTime()));
+      engine::Mathf::SmoothDamp(current, updatePos, smoothSpeed, smoothTime, engine::Time::DeltaTime()));
 }
 
 void CameraController::Fields(engine::Fields& f) {

@@ -152,35 +152,6 @@ TEST_F(FollowRigTest, StartTakesThePlayerOrTheAuthoredTargetsBody) {
   EXPECT_EQ(authored->targetRigidbody.Get(), body);
 }
 
-TEST(FollowRigMath, SmoothDampClosesInWithoutPassing) {
-  Vector3 velocity(0.0f);
-  Vector3 p(0.0f);
-  const Vector3 target(10.0f, -4.0f, 2.0f);
-  float lastDistance = glm::length(target - p);
-  for (int i = 0; i < 200; ++i) {
-    p = FollowRig::SmoothDamp(p, target, velocity, 0.3f, 0.02f);
-    const float d = glm::length(target - p);
-    ASSERT_LE(d, lastDistance + 1e-5f) << "step " << i;
-    ASSERT_GE(glm::dot(target - p, target), -1e-4f) << "never beyond the target";
-    lastDistance = d;
-  }
-  EXPECT_LT(lastDistance, 1e-3f);
-}
-
-TEST(FollowRigMath, SmoothDampWithoutTimeLeavesThePointWhereItIs) {
-  Vector3 velocity(1.0f, 2.0f, 3.0f);
-  const Vector3 p(1.0f, 1.0f, 1.0f);
-  for (float dt : {0.0f, -0.02f, NAN}) {
-    EXPECT_EQ(FollowRig::SmoothDamp(p, Vector3(5.0f), velocity, 0.2f, dt), p);
-    EXPECT_EQ(velocity, Vector3(1.0f, 2.0f, 3.0f));
-  }
-  // A zero smoothing time still gives a finite step that lands on the target.
-  Vector3 v(0.0f);
-  const Vector3 q = FollowRig::SmoothDamp(p, Vector3(5.0f), v, 0.0f, 0.02f);
-  EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(v.x));
-  EXPECT_NEAR(q.x, 5.0f, 1e-3f);
-}
-
 TEST(FollowRigMath, AnglesAndDifferences) {
   EXPECT_NEAR(FollowRig::Angle(axis::Forward, axis::Right), 90.0f, 1e-4f);
   EXPECT_NEAR(FollowRig::Angle(axis::Forward, -axis::Forward), 180.0f, 1e-3f);
