@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/framework/notifacition_manager.h"
+#include "game/framework/notify_type.h"
 
 namespace ridgeline_app {
 
@@ -12,10 +13,6 @@ using TarnFramework::Core::EventListenerDelegate;
 using TarnFramework::Core::NotifacitionManager;
 using TarnFramework::Core::NotifyEvent;
 using TarnFramework::Core::NotifyType;
-
-namespace {
-constexpr int kChannels = 22;  // Msg_None .. Msg_System
-}
 
 BusPrinter::BusPrinter(std::ostream& out) : out_(out) {
   sink_ = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
@@ -40,14 +37,15 @@ void BusPrinter::Attach() {
   if (attached_) return;
   attached_ = true;
   const auto listener = EventListenerDelegate::Bind<BusPrinter, &BusPrinter::OnEvent>(this);
-  for (int c = 1; c < kChannels; ++c) NotifacitionManager::AddObserver(static_cast<NotifyType>(c), listener);
+  for (int c = 1; c < TarnFramework::Core::kNotifyTypeCount; ++c)
+    NotifacitionManager::AddObserver(static_cast<NotifyType>(c), listener);
 }
 
 void BusPrinter::Detach() {
   if (!attached_ || NotifacitionManager::instance == nullptr) return;
   attached_ = false;
   const auto listener = EventListenerDelegate::Bind<BusPrinter, &BusPrinter::OnEvent>(this);
-  for (int c = 1; c < kChannels; ++c)
+  for (int c = 1; c < TarnFramework::Core::kNotifyTypeCount; ++c)
     NotifacitionManager::RemoveObserver(static_cast<NotifyType>(c), listener);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "apps/campaign_figures.h"
+#include "apps/command_line.h"
 #include "apps/race_command.h"
 #include "engine/resources/resources.h"
 #include "game/levels/level_campaign.h"
@@ -52,14 +53,6 @@ struct LevelsOptions {
   bool help = false;
 };
 
-bool ParseNumber(std::string_view text, double& out) {
-  const std::string s(text);
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end != nullptr && *end == '\0' && errno == 0;
-}
-
 bool Parse(const std::vector<std::string_view>& args, LevelsOptions& o, std::string& error) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
@@ -80,11 +73,11 @@ bool Parse(const std::vector<std::string_view>& args, LevelsOptions& o, std::str
     } else if (a == "--no-steer") {
       o.steer = false;
     } else if (a == "--seed" || a == "--n2") {
-      if (!value() || !ParseNumber(v, n) || n < 0 || n != static_cast<double>(static_cast<long long>(n)))
+      if (!value() || !ParseDouble(v, n) || n < 0 || n != static_cast<double>(static_cast<long long>(n)))
         return (error = std::string(a) + " takes a whole number from 0"), false;
       (a == "--seed" ? o.seed : o.n2) = static_cast<long long>(n);
     } else if (a == "--max-seconds") {
-      if (!value() || !ParseNumber(v, n) || !(n > 0.0))
+      if (!value() || !ParseDouble(v, n) || !(n > 0.0))
         return (error = "--max-seconds takes a number of seconds above 0"), false;
       o.maxSeconds = n;
     } else if (a == "--only") {

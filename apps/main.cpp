@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/command_line.h"
 #include "apps/demo_command.h"
 #include "apps/levels_command.h"
 #include "apps/race_command.h"
@@ -31,13 +32,6 @@ const char* kUsage =
     "  --assets DIR     where the content is (default the source tree's assets/;\n"
     "                   also RIDGELINE_ASSETS)\n"
     "  --help           this text\n";
-
-bool ParseNumber(std::string_view text, double& out) {
-  char* end = nullptr;
-  const std::string s(text);
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end != nullptr && *end == '\0';
-}
 
 }  // namespace
 
@@ -69,14 +63,14 @@ int main(int argc, char** argv) {
       options.scene = std::string(v);
     } else if (a == "--seconds") {
       double s = 0;
-      if (!value(v) || !ParseNumber(v, s) || s < 0) {
+      if (!value(v) || !ridgeline_app::ParseDouble(v, s) || s < 0) {
         std::fprintf(stderr, "ridgeline: --seconds takes a number of seconds\n");
         return 2;
       }
       options.seconds = s;
     } else if (a == "--seed") {
       double s = 0;
-      if (!value(v) || !ParseNumber(v, s) || s < 0) {
+      if (!value(v) || !ridgeline_app::ParseDouble(v, s) || s < 0) {
         std::fprintf(stderr, "ridgeline: --seed takes a whole number\n");
         return 2;
       }

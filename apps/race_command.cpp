@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "apps/command_line.h"
 #include "apps/race_bot.h"
 #include "apps/race_trace.h"
 #include "apps/race_window.h"
@@ -44,22 +45,6 @@ double PeakResidentMegabytes() {
 constexpr double kStartLimitSeconds = 60.0;
 /// Race seconds between two progress lines.
 constexpr double kProgressEvery = 10.0;
-
-bool ParseDouble(std::string_view text, double& out) {
-  const std::string s(text);
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end != nullptr && *end == '\0' && errno == 0 && std::isfinite(out);
-}
-
-bool ParseInt(std::string_view text, long long lo, long long hi, long long& out) {
-  const std::string s(text);
-  char* end = nullptr;
-  errno = 0;
-  out = std::strtoll(s.c_str(), &end, 10);
-  return !s.empty() && end != nullptr && *end == '\0' && errno == 0 && out >= lo && out <= hi;
-}
 
 std::string Ordinal(int n) {
   const int tens = n % 100;

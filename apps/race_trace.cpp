@@ -17,14 +17,10 @@ using TarnFramework::Core::NotifacitionManager;
 using TarnFramework::Core::NotifyEvent;
 using TarnFramework::Core::NotifyType;
 
-namespace {
-constexpr int kChannels = 22;  // Msg_None .. Msg_System
-}
-
 RaceTrace::RaceTrace(RaceSession& session, std::FILE* out) : session_(session), out_(out) {
   pending_.resize(kEventCapacity);
-  channelNames_.reserve(kChannels);
-  for (int c = 0; c < kChannels; ++c)
+  channelNames_.reserve(TarnFramework::Core::kNotifyTypeCount);
+  for (int c = 0; c < TarnFramework::Core::kNotifyTypeCount; ++c)
     channelNames_.push_back(TarnFramework::Core::NotifyTypeName(static_cast<NotifyType>(c)));
   line_.reserve(4096);
 }
@@ -37,7 +33,8 @@ void RaceTrace::Attach() {
   if (attached_) return;
   attached_ = true;
   const auto listener = EventListenerDelegate::Bind<RaceTrace, &RaceTrace::OnEvent>(this);
-  for (int c = 1; c < kChannels; ++c) NotifacitionManager::AddObserver(static_cast<NotifyType>(c), listener);
+  for (int c = 1; c < TarnFramework::Core::kNotifyTypeCount; ++c)
+    NotifacitionManager::AddObserver(static_cast<NotifyType>(c), listener);
   session_.AddStepObserver(this);
 }
 
@@ -47,7 +44,7 @@ void RaceTrace::Detach() {
   session_.runtime().RemoveSystem(this);
   if (NotifacitionManager::instance == nullptr) return;
   const auto listener = EventListenerDelegate::Bind<RaceTrace, &RaceTrace::OnEvent>(this);
-  for (int c = 1; c < kChannels; ++c)
+  for (int c = 1; c < TarnFramework::Core::kNotifyTypeCount; ++c)
     NotifacitionManager::RemoveObserver(static_cast<NotifyType>(c), listener);
 }
 
@@ -148,7 +145,7 @@ void RaceTrace::PhysicsStep(float /*dt*/) {
     const Pending& p = pending_[i];
     if (i > 0) line_.push_back(',');
     Raw("{\"channel\":");
-    if (p.channel >= 0 && p.channel < kChannels)
+    if (p.channel >= 0 && p.channel < TarnFramework::Core::kNotifyTypeCount)
       Text(channelNames_[static_cast<std::size_t>(p.channel)]);
     else
       Text(TarnFramework::Core::NotifyTypeName(static_cast<NotifyType>(p.channel)));

@@ -32,6 +32,9 @@ enum class NotifyType : int {
   Msg_System = 21,
 };
 
+/// Number of channels, Msg_None included: every channel's value is below it.
+inline constexpr int kNotifyTypeCount = 22;
+
 /// The channel's name ("Msg_GameCmd"); a value outside the table reads as its number.
 std::string NotifyTypeName(NotifyType type);
 /// Names and values of every channel, for scene files.

@@ -34,6 +34,7 @@ TEST(NotifyTypeTest, ChannelNumbersAreFixed) {
   };
   const engine::EnumNames names = engine::EnumInfo<NotifyType>::Names();
   ASSERT_EQ(names.count, static_cast<int>(std::size(table)));
+  EXPECT_EQ(kNotifyTypeCount, names.count) << "the count listeners of every channel loop to";
   for (int i = 0; i < names.count; ++i) {
     EXPECT_EQ(static_cast<int>(table[i].first), i) << table[i].second;
     EXPECT_EQ(NotifyTypeName(table[i].first), table[i].second);

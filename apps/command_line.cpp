@@ -1,0 +1,26 @@
+#include "apps/command_line.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace ridgeline_app {
+
+bool ParseDouble(std::string_view text, double& out) {
+  const std::string s(text);  // strtod needs the terminating zero
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end != nullptr && *end == '\0' && errno == 0 && std::isfinite(out);
+}
+
+bool ParseInt(std::string_view text, long long lo, long long hi, long long& out) {
+  const std::string s(text);
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoll(s.c_str(), &end, 10);
+  return !s.empty() && end != nullptr && *end == '\0' && errno == 0 && out >= lo && out <= hi;
+}
+
+}  // namespace ridgeline_app
