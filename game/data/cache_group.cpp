@@ -39,6 +39,44 @@ bool FitsFloat(const nlohmann::json& v) {
   return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
 }
 
+// Detached entries for a map, keys with room for kRoomKeyLength characters, topped up to `entries`.
+template <class V>
+void TopUp(std::vector<typename CacheGroup::Map<V>::node_type>& spare, std::size_t entries) {
+  if (spare.size() >= entries) return;
+  spare.reserve(entries);
+  CacheGroup::Map<V> scratch;
+  while (spare.size() < entries) {
+    scratch.emplace(std::string(), V{});
+    auto node = scratch.extract(scratch.begin());
+    node.key().reserve(CacheGroup::kRoomKeyLength);
+    spare.push_back(std::move(node));
+  }
+}
+
+// Stores `v` under `key`, which the map lacks: in a kept entry when one is left and the key fits it.
+template <class V>
+typename CacheGroup::Map<V>::iterator Insert(CacheGroup::Map<V>& map,
+                                             std::vector<typename CacheGroup::Map<V>::node_type>& spare,
+                                             std::string_view key, V v) {
+  if (spare.empty() || key.size() > spare.back().key().capacity())
+    return map.emplace(std::string(key), v).first;
+  auto node = std::move(spare.back());
+  spare.pop_back();
+  node.key().assign(key);
+  node.mapped() = v;
+  return map.insert(std::move(node)).position;
+}
+
+// Sets the value of `key`, making the entry when it is new; an existing key costs no string.
+template <class V>
+void Store(CacheGroup::Map<V>& map, std::vector<typename CacheGroup::Map<V>::node_type>& spare,
+           std::string_view key, V v) {
+  if (const auto it = map.find(key); it != map.end())
+    it->second = v;
+  else
+    Insert(map, spare, key, v);
+}
+
 }  // namespace
 
 void CacheGroup::BindDataFolder(const engine::DataFolder* folder) {
@@ -65,14 +103,20 @@ void CacheGroup::Init() {
   CreateData();
 }
 
+void CacheGroup::ReserveRoom(std::size_t entries) {
+  TopUp<int>(spareInts_, entries);
+  TopUp<bool>(spareBools_, entries);
+  TopUp<float>(spareFloats_, entries);
+}
+
 void CacheGroup::SetInt(std::string_view key, int v) {
-  intData.insert_or_assign(std::string(key), v);
+  Store(intData, spareInts_, key, v);
 }
 
 void CacheGroup::AddInt(std::string_view key, int v) {
   const auto it = intData.find(key);
   if (it == intData.end()) {
-    intData.emplace(std::string(key), v);
+    Insert(intData, spareInts_, key, v);
     return;
   }
   // Counters never wrap round to a negative number.
@@ -87,7 +131,7 @@ int CacheGroup::GetInt(std::string_view key, int _default) const {
 }
 
 void CacheGroup::SetBool(std::string_view key, bool v) {
-  boolData.insert_or_assign(std::string(key), v);
+  Store(boolData, spareBools_, key, v);
 }
 
 bool CacheGroup::GetBool(std::string_view key, bool _default) const {
@@ -96,7 +140,7 @@ bool CacheGroup::GetBool(std::string_view key, bool _default) const {
 }
 
 void CacheGroup::SetFloat(std::string_view key, float v) {
-  floatData.insert_or_assign(std::string(key), v);
+  Store(floatData, spareFloats_, key, v);
 }
 
 float CacheGroup::GetFloat(std::string_view key, float _default) const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 namespace engine {
 class DataFolder;
@@ -72,6 +73,16 @@ class CacheGroup {
                              it->second.type().name() + ", not the object asked for");
   }
 
+  /// Longest key a kept entry (ReserveRoom) takes without touching the heap.
+  static constexpr std::size_t kRoomKeyLength = 31;
+  /// Keeps room for at least `entries` new int, bool and float entries each, made now: a Set or Add
+  /// of a key the group lacks then takes a kept entry instead of the heap (a race's ending stores
+  /// its result this way). The maps do not change, so readers see nothing new; the room outlasts
+  /// Clear and CreateData.
+  void ReserveRoom(std::size_t entries);
+  /// Kept entries left for new int keys (and as many for bools and for floats).
+  std::size_t RoomLeft() const { return spareInts_.size(); }
+
   /// Deletes `key` from the int, bool, string and object maps (floats stay).
   void Remove(std::string_view key);
   /// Empties the int, bool, string and object maps (floats stay).
@@ -86,6 +97,10 @@ class CacheGroup {
 
  private:
   std::string RelativeFolder() const;
+
+  std::vector<Map<int>::node_type> spareInts_;
+  std::vector<Map<bool>::node_type> spareBools_;
+  std::vector<Map<float>::node_type> spareFloats_;
 };
 
 }  // namespace TarnFramework::Core

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/fields.h"
+#include "game/data/cache_manager.h"
 #include "game/data/game_define.h"
 #include "game/data/game_helper.h"
 #include "game/data/moto_data.h"
@@ -21,6 +22,9 @@ namespace RaceGame::Flow {
 using TarnFramework::Core::PoolManager;
 
 namespace {
+/// New entries the race may note in the default cache (the ending's result), made at load.
+constexpr std::size_t kRaceCacheRoom = 4;
+
 std::string MotoName(int id) {
   const Data::MotoDataNode* row = Data::ScriptDataManager::GetNode<Data::MotoDataNode>(id);
   return row != nullptr ? row->Name : std::string();
@@ -29,6 +33,9 @@ std::string MotoName(int id) {
 
 void GameResLoader::Begin() {
   levelData = Data::GameHelper::GetLevelData();
+  // The finish stores the player's result in the default cache mid-frame: its entry is made now.
+  if (TarnFramework::Core::CacheGroup* cache = TarnFramework::Core::CacheManager::Default())
+    cache->ReserveRoom(kRaceCacheRoom);
   player_moto_key = MotoName(Data::GameDefine::PlayerMotoId);
   player_driver_key = kPlayerDriver;
   loader = std::make_unique<TarnFramework::Core::ResFlowLoader>();

@@ -1,6 +1,7 @@
 #include "game/flow/pool_node_controller.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -26,6 +27,9 @@ using engine::Vector3;
 using TarnFramework::Core::PoolManager;
 
 namespace {
+/// The nitro flame of a starred motorbike: this followed by the star.
+constexpr std::string_view kN2EffectPrefix = "Effect/Fx_Nitrogen_Exhaust0";
+
 const Data::MotoData<Data::MotoDataNode>* MotoTable() {
   return Data::ScriptDataManager::GetInstance<Data::MotoDataNode, Data::MotoData<Data::MotoDataNode>>().get();
 }
@@ -62,6 +66,7 @@ void PoolNode_Controller::BindBody(PoolNode_Moto& moto) {
 }
 
 void PoolNode_Controller::Combine(PoolNode_Dirver* driver, PoolNode_Moto* moto, bool _isPlayer) {
+  n2ResBuffer_.reserve(kN2EffectPrefix.size() + 16);
   motoNode = moto;
   driverNode = driver;
   if (driver != nullptr) Attach(driver->transform());
@@ -248,15 +253,24 @@ void PoolNode_Controller::ChangeColor(const std::string& _color) {
 }
 
 std::string PoolNode_Controller::GetN2EffectRes() const {
+  std::string buffer;
+  return std::string(N2EffectRes(buffer));
+}
+
+std::string_view PoolNode_Controller::N2EffectRes(std::string& buffer) const {
   const auto* table = MotoTable();
   const int id = Data::GameDefine::PlayerMotoId;
   if (table == nullptr) return {};
   const int star = table->GetStar(id);
   if (star == 0) {
     const Data::MotoDataNode* row = table->GetData(id);
-    return row != nullptr ? row->Effect : std::string();
+    return row != nullptr ? std::string_view(row->Effect) : std::string_view();
   }
-  return "Effect/Fx_Nitrogen_Exhaust0" + std::to_string(star);
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, star);
+  buffer.assign(kN2EffectPrefix);
+  buffer.append(digits, written.ptr);
+  return buffer;
 }
 
 void PoolNode_Controller::LoadN2Effect() {
@@ -264,7 +278,7 @@ void PoolNode_Controller::LoadN2Effect() {
   PoolManager* pools = PoolManager::instance;
   PoolNode_Moto* moto = motoNode.Get();
   if (pools == nullptr || moto == nullptr) return;
-  auto* fx = dynamic_cast<PoolNode_Effect_Particle*>(pools->Get(GetN2EffectRes(), false));
+  auto* fx = dynamic_cast<PoolNode_Effect_Particle*>(pools->Get(N2EffectRes(n2ResBuffer_), false));
   if (fx == nullptr) return;
   n2Effect = fx;
   if (exhaustsNode && moto->ExhaustPos)

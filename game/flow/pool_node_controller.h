@@ -11,6 +11,7 @@
 // wheels, the body mount) is a child of it, so a rider thrown off in a crash can be parked on the
 // root, where the falling motorbike does not carry it.
 #include <string>
+#include <string_view>
 
 #include "engine/core/math_types.h"
 #include "engine/core/object.h"
@@ -63,6 +64,8 @@ class PoolNode_Controller : public TarnFramework::Core::PoolNode,
   void ChangeColor(const std::string& _color);
   /// The nitro flame's resource path for the current motorbike.
   std::string GetN2EffectRes() const;
+  /// The same path without a copy: the table's text, or written into `buffer` (its capacity kept).
+  std::string_view N2EffectRes(std::string& buffer) const;
 
   // IMotoRaceActor.
   void RebindRole() override;
@@ -84,6 +87,10 @@ class PoolNode_Controller : public TarnFramework::Core::PoolNode,
   void ShowPlaceholderWheels(bool _show);
   /// A rival's body tells the rival when the race camera stops (or starts) seeing it.
   void RelayVisibility(PoolNode_Moto& moto);
+
+  /// Where LoadN2Effect writes the flame's path: sized when the racer is assembled, so firing
+  /// nitro mid-race touches no heap.
+  std::string n2ResBuffer_;
 };
 
 }  // namespace RaceGame::Res

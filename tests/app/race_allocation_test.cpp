@@ -1,7 +1,8 @@
 // Every level raced by the bot with the program's heap allocations counted: once the race has run
-// for a second, no frame (and so no physics step in it) may allocate until the player finishes. The pools,
-// the reserved lists and Bullet's recycled blocks exist so that a race touches the heap only while it loads.
-// This counts; it never times, so it holds on any machine.
+// for a second, no frame (and so no physics step in it) may allocate, through the player's finish
+// and the ending (the result noted, the fireworks, the closing camera) to "GameWin" and a second
+// past it. The pools, the reserved lists and Bullet's recycled blocks exist so that a race touches
+// the heap only while it loads. This counts; it never times, so it holds on any machine.
 //
 // The counter (allocation_counter.cpp) replaces the global operator new of this test program;
 // only the frames this test marks are counted. Bullet's blocks come from operator new in the
@@ -40,8 +41,10 @@ namespace fs = std::filesystem;
 
 /// Race seconds after the start before frames are counted: the first second may still warm up.
 constexpr double kWarmSeconds = 1.0;
-/// Race seconds a level is ridden for at most (a whole race of the shorter levels).
-constexpr double kRaceSeconds = 100.0;
+/// Race seconds a level is ridden for at most (the longest race with the bot takes about a third).
+constexpr double kRaceSeconds = 400.0;
+/// Race seconds still counted after "GameWin": the results screen's first frames.
+constexpr double kAfterWinSeconds = 1.0;
 
 /// The level scenes of the committed content ("Level01", "Level_Boss1", ...), sorted.
 std::vector<std::string> LevelScenes() {
@@ -82,27 +85,30 @@ TEST_P(RaceAllocationTest, NoFrameAllocatesAfterTheFirstSecondOfRacing) {
   offenders.reserve(16);
   std::int64_t counted = 0;
   std::uint64_t total = 0;
-  for (std::int64_t frame = 0; frame < 60 * 200 && !session.GameWon(); ++frame) {
-    bot.Think();  // the test's finger, not the game: outside the count
-    // The race is counted up to the player's finish; the ending from the frame of the finish on
-    // (the result noted, the fireworks, the closing camera) is the results screen's business.
-    const bool racing =
-        session.RaceStarted() && session.RaceTime() >= kWarmSeconds && !session.PlayerFinished();
+  // Frames: loading and the start, then the race time allowed, at 60 frames a second.
+  for (std::int64_t frame = 0; frame < 60 * (60 + static_cast<std::int64_t>(kRaceSeconds)); ++frame) {
+    if (session.GameWon() && session.RaceTime() >= session.GameWinTime() + kAfterWinSeconds) break;
+    const bool counting = session.RaceStarted() && session.RaceTime() >= kWarmSeconds;
     const std::uint64_t before = test::AllocationCount();
-    test::WatchAllocations(racing);
+    test::WatchAllocations(counting);
+    // The bot's finger is counted too: it posts what the screen's touches and nitro button would,
+    // and the game's answer (a nitro's flame taken from its pool) is part of the race.
+    bot.Think();
     session.Frame();
     test::WatchAllocations(false);
     const std::uint64_t made = test::AllocationCount() - before;
-    if (racing && !session.PlayerFinished()) {
+    if (counting) {
       ++counted;
       total += made;
       if (made > 0 && offenders.size() < offenders.capacity())
         offenders.push_back({frame, session.RaceTime(), made});
     }
-    if (session.RaceTime() >= kRaceSeconds) break;
+    if (!session.GameWon() && session.RaceTime() >= kRaceSeconds) break;
   }
   ASSERT_TRUE(session.RaceStarted()) << GetParam() << ": the race never started";
   EXPECT_GT(counted, 60) << GetParam() << ": the race ran for less than a second after warming up";
+  EXPECT_TRUE(session.GameWon()) << GetParam() << ": no \"GameWin\" after " << session.RaceTime()
+                                 << " s, so the ending went uncounted";
   std::string list;
   for (const Offender& o : offenders)
     list += "  frame " + std::to_string(o.frame) + " at " + std::to_string(o.raceTime) +

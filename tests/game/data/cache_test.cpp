@@ -1,7 +1,9 @@
 // The keyed caches: the kit and its standard groups, group look-up and creation, the value maps,
-// typed objects, and file-backed groups.
+// the room kept for new entries, typed objects, and file-backed groups.
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "game/data/cache_kit.h"
 
@@ -84,6 +86,56 @@ TEST_F(CacheTest, ValuesAddRemoveAndClear) {
   g.SetInt("Big", 2147483600);
   g.AddInt("Big", 1000);
   EXPECT_EQ(g.GetInt("Big", 0), 2147483647);
+}
+
+TEST_F(CacheTest, RoomKeptForNewEntriesIsUnseenUntilANewKeyTakesIt) {
+  CacheGroup* g = CacheManager::instance->CreateGroup("Room", true);
+  ASSERT_NE(g, nullptr);
+  g->ReserveRoom(3);
+  EXPECT_EQ(g->RoomLeft(), 3u);
+  g->ReserveRoom(2);  // tops up, never adds
+  EXPECT_EQ(g->RoomLeft(), 3u);
+  EXPECT_TRUE(g->intData.empty());
+  EXPECT_TRUE(g->boolData.empty());
+  EXPECT_TRUE(g->floatData.empty());
+  EXPECT_EQ(g->GetInt("Rank", -1), -1);
+  g->Dump();
+  EXPECT_EQ(nlohmann::json::parse(*dataFolder->ReadText("Room/intData")), nlohmann::json::object());
+
+  g->SetInt("Rank", 3);
+  EXPECT_EQ(g->RoomLeft(), 2u);
+  g->SetInt("Rank", 4);  // a key already there takes no room
+  g->AddInt("Rank", 1);
+  EXPECT_EQ(g->RoomLeft(), 2u);
+  EXPECT_EQ(g->GetInt("Rank", 0), 5);
+  g->AddInt("Laps", 2);
+  g->SetInt("Best", 1);
+  EXPECT_EQ(g->RoomLeft(), 0u);
+  g->SetInt("More", 7);  // past the room, from the heap as ever
+  const std::string longKey(CacheGroup::kRoomKeyLength + 1, 'k');
+  g->SetInt(longKey, 8);
+  EXPECT_EQ(g->GetInt("Laps", 0), 2);
+  EXPECT_EQ(g->GetInt("More", 0), 7);
+  EXPECT_EQ(g->GetInt(longKey, 0), 8);
+  std::string order;
+  for (const auto& [k, v] : g->intData) order += k.substr(0, 1);
+  EXPECT_EQ(order, "BLMRk") << "entries from the room sort like the others";
+
+  g->ReserveRoom(1);
+  g->Clear();
+  EXPECT_EQ(g->RoomLeft(), 1u) << "the room outlasts Clear";
+  const std::string fits(CacheGroup::kRoomKeyLength, 'f');
+  g->SetInt(fits, 9);
+  EXPECT_EQ(g->RoomLeft(), 0u);
+  EXPECT_EQ(g->GetInt(fits, 0), 9);
+  g->ReserveRoom(1);
+  g->SetBool("Shown", true);
+  g->SetFloat("Volume", 0.25f);
+  EXPECT_TRUE(g->GetBool("Shown"));
+  EXPECT_EQ(g->GetFloat("Volume", 0.0f), 0.25f);
+  g->Dump();
+  const auto ints = nlohmann::json::parse(*dataFolder->ReadText("Room/intData"));
+  EXPECT_EQ(ints, nlohmann::json({{fits, 9}}));
 }
 
 TEST_F(CacheTest, TypedObjectsAreNullWhenAbsentAndAnErrorWhenOfAnotherType) {
