@@ -2,6 +2,7 @@
 // figure filled in. Only that the figures are present and positive is checked, never how fast.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
 #include <string>
 
