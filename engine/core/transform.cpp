@@ -13,6 +13,7 @@ void Transform::MarkDirty() {
   // Children may be clean even when this one is dirty (read since), so always walk down.
   ++version_;
   dirty_ = true;
+  inverseDirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -46,7 +47,12 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const {
-  return glm::inverse(localToWorldMatrix());
+  const Matrix4x4& world = localToWorldMatrix();
+  if (inverseDirty_) {
+    worldInverse_ = glm::inverse(world);
+    inverseDirty_ = false;
+  }
+  return worldInverse_;
 }
 
 Vector3 Transform::position() const {
@@ -79,8 +85,15 @@ void Transform::SetRotation(const Quaternion& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-  SetRotation(q);
-  SetPosition(p);
+  // Both parts first, then one walk down the tree (bodies carry their riders' parts below them).
+  if (parent_ == nullptr) {
+    localRotation_ = glm::normalize(q);
+    localPosition_ = p;
+  } else {
+    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    localPosition_ = parent_->InverseTransformPoint(p);
+  }
+  MarkDirty();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {

@@ -90,7 +90,10 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   mutable Matrix4x4 world_{1.0f};
   mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  // Placing children asks for the parent's inverse again and again while the parent stands still.
+  mutable Matrix4x4 worldInverse_{1.0f};
   mutable bool dirty_ = true;
+  mutable bool inverseDirty_ = true;
   std::uint64_t version_ = 1;
 };
 
