@@ -19,10 +19,14 @@ Registry& Table() {
   static Registry r;
   return r;
 }
+// The table once an object exists: lookups (every Ref read, hundreds a physics step) skip the
+// function-local static's guard. Null before the first object, when no id can be found anyway.
+const Registry* gRegistry = nullptr;
 }  // namespace
 
 Object::Object() {
   Registry& r = Table();
+  gRegistry = &r;
   std::uint32_t index = 0;
   if (!r.free.empty()) {
     index = r.free.back();
@@ -45,8 +49,8 @@ Object::~Object() {
 }
 
 Object* Object::Find(ObjectId id) {
-  if (id.index == 0) return nullptr;
-  const Registry& r = Table();
+  if (id.index == 0 || gRegistry == nullptr) return nullptr;
+  const Registry& r = *gRegistry;
   if (id.index >= r.slots.size()) return nullptr;
   const Slot& s = r.slots[id.index];
   return s.generation == id.generation ? s.object : nullptr;
