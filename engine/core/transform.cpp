@@ -55,15 +55,6 @@ Matrix4x4 Transform::worldToLocalMatrix() const {
   return worldInverse_;
 }
 
-Vector3 Transform::position() const {
-  return Vector3(localToWorldMatrix()[3]);
-}
-
-Quaternion Transform::rotation() const {
-  localToWorldMatrix();
-  return worldRotation_;
-}
-
 Vector3 Transform::lossyScale() const {
   const Vector3 s = parent_ != nullptr ? parent_->lossyScale() : Vector3(1.0f);
   return s * localScale_;

@@ -26,8 +26,12 @@ class Transform final : public Component {
   void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(EulerDegrees(degrees)); }
 
   // World pose.
-  Vector3 position() const;
-  Quaternion rotation() const;
+  // Inline: most reads find the cached pose clean.
+  Vector3 position() const { return Vector3((dirty_ ? localToWorldMatrix() : world_)[3]); }
+  Quaternion rotation() const {
+    if (dirty_) localToWorldMatrix();
+    return worldRotation_;
+  }
   /// World scale, assuming no skew (as game objects are authored).
   Vector3 lossyScale() const;
   void SetPosition(const Vector3& p);
