@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bare_bullet_road.h"
 #include "engine/animation/animation_components.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/game_object.h"
@@ -176,9 +177,7 @@ struct BulletRide {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<Vector3> vertices;
   std::vector<std::uint32_t> indices;
-  btTriangleIndexVertexArray roadArray;
-  std::unique_ptr<btBvhTriangleMeshShape> roadShape;
-  btCollisionObject roadObject;
+  bench::BareBulletRoad bareRoad;
   btBoxShape bodyShape{btVector3(kBodyHalf.x, kBodyHalf.y, kBodyHalf.z)};
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::vector<float> distance;
@@ -188,18 +187,7 @@ struct BulletRide {
   explicit BulletRide(const EngineRide& source) : spline(source.road->spline()) {
     const auto* mesh = source.runtime.FindObjectOfType<engine::RoadMesh>();
     mesh->mesh().Extract(~0u, vertices, indices);
-    btIndexedMesh part;
-    part.m_numTriangles = static_cast<int>(indices.size() / 3);
-    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
-    part.m_triangleIndexStride = 3 * static_cast<int>(sizeof(std::uint32_t));
-    part.m_numVertices = static_cast<int>(vertices.size());
-    part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices.data());
-    part.m_vertexStride = static_cast<int>(sizeof(Vector3));
-    roadArray.addIndexedMesh(part, PHY_INTEGER);
-    roadShape = std::make_unique<btBvhTriangleMeshShape>(&roadArray, true, true);
-    roadObject.setCollisionShape(roadShape.get());
-    roadObject.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    world.addCollisionObject(&roadObject);
+    bareRoad.AddTo(world, vertices, indices);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     btVector3 inertia(0, 0, 0);
     bodyShape.calculateLocalInertia(kMass, inertia);
@@ -217,7 +205,7 @@ struct BulletRide {
   }
   ~BulletRide() {
     for (auto& body : bodies) world.removeRigidBody(body.get());
-    world.removeCollisionObject(&roadObject);
+    world.removeCollisionObject(&bareRoad.object);
   }
   BulletRide(const BulletRide&) = delete;
   BulletRide& operator=(const BulletRide&) = delete;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bare_bullet_road.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -163,26 +164,13 @@ struct BulletRace {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  btTriangleIndexVertexArray roadArray;
-  std::unique_ptr<btBvhTriangleMeshShape> roadShape;
-  btCollisionObject roadObject;
+  bench::BareBulletRoad bareRoad;
   btBoxShape bodyShape{btVector3(0.5f * kBodySize.x, 0.5f * kBodySize.y, 0.5f * kBodySize.z)};
   std::vector<std::unique_ptr<btRigidBody>> bodies;
 
   BulletRace() {
     const RoadMesh& road = Road();
-    btIndexedMesh part;
-    part.m_numTriangles = static_cast<int>(road.indices.size() / 3);
-    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(road.indices.data());
-    part.m_triangleIndexStride = 3 * static_cast<int>(sizeof(std::uint32_t));
-    part.m_numVertices = static_cast<int>(road.vertices.size());
-    part.m_vertexBase = reinterpret_cast<const unsigned char*>(road.vertices.data());
-    part.m_vertexStride = static_cast<int>(sizeof(Vector3));
-    roadArray.addIndexedMesh(part, PHY_INTEGER);
-    roadShape = std::make_unique<btBvhTriangleMeshShape>(&roadArray, true, true);
-    roadObject.setCollisionShape(roadShape.get());
-    roadObject.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    world.addCollisionObject(&roadObject);
+    bareRoad.AddTo(world, road.vertices, road.indices);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     btVector3 inertia(0, 0, 0);
     bodyShape.calculateLocalInertia(kMass, inertia);
@@ -199,7 +187,7 @@ struct BulletRace {
 
   ~BulletRace() {
     for (auto& body : bodies) world.removeRigidBody(body.get());
-    world.removeCollisionObject(&roadObject);
+    world.removeCollisionObject(&bareRoad.object);
   }
   BulletRace(const BulletRace&) = delete;
   BulletRace& operator=(const BulletRace&) = delete;
