@@ -23,4 +23,14 @@ bool ParseInt(std::string_view text, long long lo, long long hi, long long& out)
   return !s.empty() && end != nullptr && *end == '\0' && errno == 0 && out >= lo && out <= hi;
 }
 
+bool NextValue(const std::vector<std::string_view>& args, std::size_t& i, std::string_view& value,
+               std::string& error) {
+  if (i + 1 >= args.size()) {
+    error = std::string(args[i]) + " needs a value";
+    return false;
+  }
+  value = args[++i];
+  return true;
+}
+
 }  // namespace ridgeline_app

@@ -57,14 +57,7 @@ bool Parse(const std::vector<std::string_view>& args, LevelsOptions& o, std::str
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
     std::string_view v;
-    auto value = [&]() {
-      if (i + 1 >= args.size()) {
-        error = std::string(a) + " needs a value";
-        return false;
-      }
-      v = args[++i];
-      return true;
-    };
+    auto value = [&]() { return NextValue(args, i, v, error); };
     double n = 0.0;
     if (a == "--help" || a == "-h") {
       o.help = true;

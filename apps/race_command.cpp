@@ -146,14 +146,7 @@ bool ParseRaceOptions(const std::vector<std::string_view>& args, RaceOptions& o,
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
     std::string_view v;
-    auto value = [&]() {
-      if (i + 1 >= args.size()) {
-        error = std::string(a) + " needs a value";
-        return false;
-      }
-      v = args[++i];
-      return true;
-    };
+    auto value = [&]() { return NextValue(args, i, v, error); };
     long long n = 0;
     double d = 0.0;
     if (a == "--help" || a == "-h") {
