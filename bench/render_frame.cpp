@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "alloc_counter.h"
@@ -89,17 +90,22 @@ void BuildScene(engine::Runtime& rt) {
   sun->AddComponent<engine::Light>();
 }
 
-void BM_RenderFrame540x960(benchmark::State& state) {
+/// A hidden 540 x 960 window with its GL context on SDL's off-screen driver, unpaced; without one the
+/// benchmark is skipped with the reason and nullptr comes back.
+std::unique_ptr<engine::Window> OpenOffscreenWindow(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   engine::WindowOptions options;
   options.hidden = true;
   options.vsync = false;
   std::string why;
   auto window = engine::Window::Open(options, why);
-  if (!window) {
-    state.SkipWithError(("no GL context on the off-screen driver: " + why).c_str());
-    return;
-  }
+  if (!window) state.SkipWithError(("no GL context on the off-screen driver: " + why).c_str());
+  return window;
+}
+
+void BM_RenderFrame540x960(benchmark::State& state) {
+  auto window = OpenOffscreenWindow(state);
+  if (!window) return;
   {
     engine::Runtime runtime;
     BuildScene(runtime);
@@ -152,16 +158,8 @@ void BM_RaceFrame540x960(benchmark::State& state) {
     state.SkipWithError("no race level in the content");
     return;
   }
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  engine::WindowOptions options;
-  options.hidden = true;
-  options.vsync = false;
-  std::string why;
-  auto window = engine::Window::Open(options, why);
-  if (!window) {
-    state.SkipWithError(("no GL context on the off-screen driver: " + why).c_str());
-    return;
-  }
+  auto window = OpenOffscreenWindow(state);
+  if (!window) return;
   const std::filesystem::path data = std::filesystem::temp_directory_path() / "ridgeline_bench_race_frame";
   std::filesystem::remove_all(data);
   {
