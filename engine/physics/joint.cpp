@@ -77,6 +77,11 @@ struct JointState final : JointHook {
     bodyA = bodyB = nullptr;
   }
 
+  static bool Dormant(const Rigidbody* rb) {
+    const BodyState* s = rb != nullptr ? PhysicsAccess::State(*rb) : nullptr;
+    return s != nullptr && s->dormant;
+  }
+
   static btRigidBody* Live(const Rigidbody& rb) {
     const BodyState* s = PhysicsAccess::State(rb);
     return s != nullptr && s->inWorld && s->body != nullptr ? s->body.get() : nullptr;
@@ -105,7 +110,14 @@ struct JointState final : JointHook {
   }
 
   void BeforeWorldStep() override {
-    if (constraint != nullptr || world == nullptr) return;
+    if (constraint != nullptr) {
+      // Between the parts of a posed figure (both dormant, following their Transforms) a joint
+      // has nothing to hold: the solver skips it until the figure falls.
+      const bool held = !Dormant(bodyA) || (bodyB != nullptr && !Dormant(bodyB));
+      if (constraint->isEnabled() != held) constraint->setEnabled(held);
+      return;
+    }
+    if (world == nullptr) return;
     const Rigidbody* a = owner.GetComponent<Rigidbody>();
     if (a == nullptr) {
       Warn("no Rigidbody on its object; the joint holds nothing");
