@@ -29,6 +29,8 @@
 #include "engine/core/runtime.h"
 #include "engine/physics/physics_types.h"
 
+class btCollisionObject;
+
 namespace engine {
 
 class Collider;
@@ -138,6 +140,10 @@ class PhysicsWorld final : public RuntimeSystem {
   void CreateBody(Rigidbody& rb);
   void RebuildBody(Rigidbody& rb);
   void DropBody(Rigidbody& rb);
+  /// Whether a wheel collider rides on this body (such bodies never sleep).
+  bool CarriesWheels(const Rigidbody& rb) const;
+  /// Wakes every body with a contact against this object (it moves or leaves).
+  void WakeTouching(const btCollisionObject& object);
   /// Marks the parts of posed ragdolls parked (and every other body not).
   void MarkParked();
   /// Puts a parked body (its colliders already unplaced) to sleep in Bullet, constraints kept.

@@ -17,6 +17,10 @@ namespace {
 constexpr float kMinExtent = 1e-4f;  // metres: smaller shapes are made this size
 constexpr float kDefaultMargin = 0.04f;
 constexpr float kFriction = 0.6f;
+// A free body slower than these for two seconds falls asleep (Bullet's own 0.8 m/s would freeze a
+// prop still sliding to a stop).
+constexpr float kSleepSpeed = 0.1f;  // m/s
+constexpr float kSleepSpin = 0.1f;   // rad/s
 
 // The pose of a collider's shape: its object's pose moved to the shape centre (scale applies to
 // the offset, not to the frame).
@@ -247,6 +251,7 @@ void PhysicsWorld::Unplace(Collider& c) {
   detail::ColliderState& s = *c.state_;
   if (!s.placed) return;
   if (s.object != nullptr) {
+    WakeTouching(*s.object);  // what lay on it must fall
     impl_->world.removeCollisionObject(s.object.get());
     s.object.reset();
     impl_->standalone.erase(std::remove(impl_->standalone.begin(), impl_->standalone.end(), &c),
@@ -263,6 +268,25 @@ void PhysicsWorld::Unplace(Collider& c) {
 }
 
 // ---- bodies ----------------------------------------------------------------------------------------
+
+bool PhysicsWorld::CarriesWheels(const Rigidbody& rb) const {
+  for (const WheelCollider* w : impl_->wheels)
+    if (FindBody(*w) == &rb) return true;
+  return false;
+}
+
+void PhysicsWorld::WakeTouching(const btCollisionObject& object) {
+  btDispatcher& dispatcher = impl_->dispatcher;
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+    if (manifold->getNumContacts() == 0) continue;
+    const btCollisionObject* a = manifold->getBody0();
+    const btCollisionObject* b = manifold->getBody1();
+    if (a == &object) const_cast<btCollisionObject*>(b)->activate();
+    if (b == &object) const_cast<btCollisionObject*>(a)->activate();
+  }
+}
 
 void PhysicsWorld::CreateBody(Rigidbody& rb) {
   detail::BodyState& b = *rb.state_;
@@ -340,8 +364,16 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
   body.setCenterOfMassTransform(frame);
   body.updateInertiaTensor();
   impl_->world.addRigidBody(&body);
-  // A race's bodies must answer every step: they never sleep.
-  body.forceActivationState(DISABLE_DEACTIVATION);
+  // A body on wheels is driven every step and a kinematic one follows its Transform: they stay
+  // awake. Anything else at rest (a prop dropped on the road, a fallen rider) sleeps, costing no
+  // step, until something touches it, code moves or pushes it, or what it lies on goes.
+  if (rb.isKinematic_ || CarriesWheels(rb)) {
+    body.forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0.0f);
+    body.setSleepingThresholds(kSleepSpeed, kSleepSpin);
+  }
   b.inWorld = true;
   b.rebuild = false;
   b.dormant = false;
@@ -352,6 +384,7 @@ void PhysicsWorld::DropBody(Rigidbody& rb) {
   for (detail::JointHook* j : impl_->joints) j->OnBodyDropping(rb);
   detail::BodyState& b = *rb.state_;
   if (b.inWorld) {
+    WakeTouching(*b.body);  // what rested on it must fall
     impl_->world.removeRigidBody(b.body.get());
     b.inWorld = false;
   }
@@ -419,6 +452,7 @@ void PhysicsWorld::PushPoses() {
     btTransform frame;
     if (moved) {
       frame = BodyFrame(*rb);
+      b.body->activate();  // moved by code: a sleeping body looks around again
       if (rb->isKinematic_)
         b.body->setWorldTransform(frame);  // Bullet turns the move into the body's velocity
       else
@@ -456,6 +490,7 @@ void PhysicsWorld::PushPoses() {
     s.version = v;
     s.object->setWorldTransform(ShapePose(*c));
     world.updateSingleAabb(s.object.get());
+    if (s.body == nullptr) WakeTouching(*s.object);  // a sleeping body would not see static geometry move
   }
 }
 
@@ -468,6 +503,10 @@ void PhysicsWorld::PreStep(float dt) {
     detail::BodyState& b = *rb->state_;
     if (!b.inWorld || b.dormant) continue;
     btRigidBody& body = *b.body;
+    if (!rb->isKinematic_ &&
+        (rb->force_ != Vector3(0.0f) || rb->torque_ != Vector3(0.0f) || rb->acceleration_ != Vector3(0.0f) ||
+         rb->angularAcceleration_ != Vector3(0.0f)))
+      body.activate();  // pushed: awake for this step at least
     Vector3 v = detail::FromBt(body.getLinearVelocity());
     Vector3 w = detail::FromBt(body.getAngularVelocity());
     if (!rb->isKinematic_) {

@@ -136,12 +136,22 @@ Vector3 Rigidbody::velocity() const {
   return velocity_;
 }
 
+bool Rigidbody::IsSleeping() const {
+  return state_ != nullptr && state_->body != nullptr && state_->inWorld &&
+         state_->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void Rigidbody::WakeUp() {
+  if (state_ != nullptr && state_->body != nullptr) state_->body->activate();
+}
+
 void Rigidbody::SetVelocity(const Vector3& v) {
   if (!Finite(v)) return;
   const Vector3 masked = v * LinearFactor();
-  if (state_ != nullptr && state_->body != nullptr)
+  if (state_ != nullptr && state_->body != nullptr) {
+    state_->body->activate();
     state_->body->setLinearVelocity(detail::ToBt(masked));
-  else
+  } else
     velocity_ = masked;
 }
 
@@ -153,9 +163,10 @@ Vector3 Rigidbody::angularVelocity() const {
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
   if (!Finite(w)) return;
   const Vector3 masked = w * AngularFactor();
-  if (state_ != nullptr && state_->body != nullptr)
+  if (state_ != nullptr && state_->body != nullptr) {
+    state_->body->activate();
     state_->body->setAngularVelocity(detail::ToBt(masked));
-  else
+  } else
     angularVelocity_ = masked;
 }
 

@@ -52,6 +52,10 @@ class Rigidbody final : public Component {
   float maxAngularVelocity() const { return maxAngularVelocity_; }
   void SetMaxAngularVelocity(float radiansPerSecond);
 
+  /// A free body at rest for two seconds sleeps until touched, moved or pushed; bodies with wheels
+  /// and kinematic ones never sleep.
+  bool IsSleeping() const;
+  void WakeUp();
   /// Velocity of the centre of mass, m/s.
   Vector3 velocity() const;
   void SetVelocity(const Vector3& v);

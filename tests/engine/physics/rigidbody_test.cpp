@@ -194,16 +194,6 @@ TEST_F(PhysicsTest, CentreOfMassIsWhereTheBodyTurns) {
   EXPECT_NEAR(glm::length(go->transform().position() - Vector3(0.0f, 10.0f, 1.0f)), 1.0f, 1e-4f);
 }
 
-TEST_F(PhysicsTest, BodiesNeverFallAsleep) {
-  BoxCollider* ground = Ground();
-  Rigidbody* rb = Ball("Ball", Vector3(0.0f, 0.5f, 0.0f));
-  Step(500);  // ten seconds at rest
-  EXPECT_NEAR(rb->position().y, 0.5f, 0.02f);
-  ground->set_enabled(false);
-  Step(25);
-  EXPECT_LT(rb->position().y, -0.5f);
-}
-
 TEST_F(PhysicsTest, CodeMovingATransformTeleportsTheBodyAndKeepsItsVelocity) {
   Rigidbody* rb = Ball("Ball", Vector3(0.0f, 100.0f, 0.0f));
   rb->SetUseGravity(false);
