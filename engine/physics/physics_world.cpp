@@ -12,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/detail/bullet_allocator.h"
+#include "engine/physics/detail/mesh_contact.h"
 #include "engine/physics/detail/world_impl.h"
 #include "engine/physics/ragdoll.h"
 
@@ -64,7 +65,7 @@ bool ChildPairFilter(const btCollisionShape* a, const btCollisionShape* b) {
 
 bool IsMeshTriangle(const btCollisionObjectWrapper* w) {
   return w->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE &&
-         w->getCollisionObject()->getCollisionShape()->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE;
+         MeshShapeOf(w->getCollisionObject()->getCollisionShape()) != nullptr;
 }
 
 // Contacts on a road mesh take the triangle's own normal near inner edges, so bodies slide across
@@ -173,6 +174,9 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime, PhysicsSettings settings)
   detail::CheckBulletBuild();
   detail::InstallCallbacks();
   detail::WorldImpl& w = *impl_;
+  if (detail::MeshContactPassInUse() &&
+      !detail::RegisterMeshContactAlgorithm(w.dispatcher, w.config, w.meshContact))
+    Log::Warning("Physics: the mesh contact pass does not fit Bullet's algorithm pool; using Bullet's own");
   w.matrix.fill(0xffffffffu);
   detail::ReserveBulletPool(settings.allocatorBytesPerSize);
   w.poolBytesPerSize = settings.allocatorBytesPerSize;

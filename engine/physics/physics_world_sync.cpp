@@ -199,8 +199,8 @@ void PhysicsWorld::BuildShape(Collider& c) {
     }
     case ColliderShape::Kind::Mesh: {
       if (desc.mesh != nullptr && desc.mesh->shapeData() != nullptr)
-        s.shape = std::make_unique<btScaledBvhTriangleMeshShape>(
-            desc.mesh->shapeData()->shape.get(), detail::ToBt(glm::max(scale, Vector3(kMinExtent))));
+        s.shape = detail::MakeMeshShape(*desc.mesh->shapeData(),
+                                        detail::ToBt(glm::max(scale, Vector3(kMinExtent))));
       break;
     }
   }

@@ -77,12 +77,29 @@ std::shared_ptr<const TriangleMesh> TriangleMesh::Create(std::vector<Vector3> ve
   part.m_vertexType = PHY_FLOAT;
   data->array = std::make_unique<btTriangleIndexVertexArray>();
   data->array->addIndexedMesh(part, PHY_INTEGER);
-  // Built once here; every collider using the mesh wraps this tree with its own scale.
+  // Built once here; every collider using the mesh shares this tree (see MakeMeshShape).
   data->shape = std::make_unique<btBvhTriangleMeshShape>(data->array.get(), true, true);
+  // The colliders' own shapes take these bounds as they are instead of walking every triangle again.
+  data->array->setPremadeAabb(data->shape->getLocalAabbMin(), data->shape->getLocalAabbMax());
   data->edges = std::make_unique<btTriangleInfoMap>();
   btGenerateInternalEdgeInfo(data->shape.get(), data->edges.get());
   mesh->shape_ = std::move(data);
   return mesh;
 }
+
+namespace detail {
+
+std::unique_ptr<btCollisionShape> MakeMeshShape(const MeshShapeData& mesh, const btVector3& scale) {
+  if (scale != btVector3(1.0f, 1.0f, 1.0f))
+    return std::make_unique<btScaledBvhTriangleMeshShape>(mesh.shape.get(), scale);
+  // Unbuilt, then given the mesh's tree: the shape owns neither tree nor edge table.
+  auto shape = std::make_unique<btBvhTriangleMeshShape>(mesh.array.get(), true, mesh.shape->getLocalAabbMin(),
+                                                        mesh.shape->getLocalAabbMax(), false);
+  shape->setOptimizedBvh(mesh.shape->getOptimizedBvh());
+  shape->setTriangleInfoMap(mesh.edges.get());
+  return shape;
+}
+
+}  // namespace detail
 
 }  // namespace engine

@@ -102,6 +102,21 @@ struct MeshShapeData {
   std::unique_ptr<btTriangleInfoMap> edges;
 };
 
+/// A collider's own shape over a mesh's shared tree and edge table. At unit scale it is a plain
+/// mesh shape (no scaling pass over every triangle it reports); at any other scale a scaled one.
+/// Either way the shape is the collider's own, so its user pointer can name the collider.
+std::unique_ptr<btCollisionShape> MakeMeshShape(const MeshShapeData& mesh, const btVector3& scale);
+
+/// Whether `shape` is one of MakeMeshShape's, and the mesh shape holding tree and edge table.
+inline const btBvhTriangleMeshShape* MeshShapeOf(const btCollisionShape* shape) {
+  if (shape == nullptr) return nullptr;
+  if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+    return static_cast<const btBvhTriangleMeshShape*>(shape);
+  if (shape->getShapeType() == SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE)
+    return static_cast<const btScaledBvhTriangleMeshShape*>(shape)->getChildShape();
+  return nullptr;
+}
+
 /// Reaches the private parts of the physics components from the module's internals.
 struct PhysicsAccess {
   static ColliderState* State(const Collider& c) { return c.state_.get(); }

@@ -8,6 +8,7 @@
 #include "engine/physics/detail/bullet_state.h"
 #include "engine/physics/detail/contact_tracker.h"
 #include "engine/physics/detail/joint_hook.h"
+#include "engine/physics/detail/mesh_contact_algorithm.h"
 
 namespace engine {
 class Ragdoll;
@@ -56,6 +57,7 @@ struct PresizedSolver final : btSequentialImpulseConstraintSolver {
 };
 
 struct WorldImpl {
+  MeshContactFuncs meshContact;  // before the dispatcher that points at them
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;

@@ -1,0 +1,240 @@
+#include "engine/physics/detail/mesh_contact_algorithm.h"
+
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btSubSimplexConvexCast.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <LinearMath/btPoolAllocator.h>
+
+#include <new>
+
+#include "engine/physics/detail/mesh_contact.h"
+
+namespace engine::detail {
+
+namespace {
+
+bool gPassInUse = true;
+MeshContactCounts gCounts;
+
+// Added to the contact reach to cover rounding in the plane test and in the exact tests (metres).
+// It only lets a few more triangles through to the exact test; it never turns a contact away.
+constexpr btScalar kReachSlack = 0.05f;
+
+// Hands a triangle on to Bullet's test unless an axis separates it from the shape by more than
+// `reach`: the triangle's normal, its three edges' normals in its plane and, for a box, the box's
+// own axes. Separation along any axis is a lower bound of the distance between the two, so
+// nothing in such a triangle is within reach of the shape: Bullet's test would find no contact
+// point in it and leave the manifold as it was.
+struct ReachFilter final : btTriangleCallback {
+  enum class Kind { Sphere, Box, Other };
+
+  btTriangleCallback* exact = nullptr;
+  const btConvexShape* shape = nullptr;
+  btTransform pose;  // the shape in the mesh's frame
+  btVector3 half{0, 0, 0};
+  btScalar radius = 0;
+  btScalar reach = 0;
+  Kind kind = Kind::Other;
+
+  ReachFilter(btTriangleCallback* exactTest, const btConvexShape* convex, const btTransform& inMesh,
+              btScalar contactReach)
+      : exact(exactTest), shape(convex), pose(inMesh), reach(contactReach) {
+    if (convex->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+      kind = Kind::Sphere;
+      radius = static_cast<const btSphereShape*>(convex)->getRadius();
+    } else if (convex->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      kind = Kind::Box;
+      half = static_cast<const btBoxShape*>(convex)->getHalfExtentsWithMargin();
+    }
+  }
+
+  void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+    if (Separated(triangle)) {
+      ++gCounts.skipped;
+      return;
+    }
+    ++gCounts.tested;
+    exact->processTriangle(triangle, partId, triangleIndex);
+  }
+
+  bool Separated(const btVector3* t) const {
+    const btVector3 e0 = t[1] - t[0];
+    const btVector3 e1 = t[2] - t[1];
+    const btVector3 e2 = t[0] - t[2];
+    const btVector3 n = e0.cross(t[2] - t[0]);
+    // A degenerate (or non-finite) triangle goes to the exact test.
+    if (!(n.length2() > btScalar(0))) return false;
+    if (SeparatedAlong(n, t)) return true;
+    if (kind == Kind::Box) {
+      const btMatrix3x3& basis = pose.getBasis();
+      for (int i = 0; i < 3; ++i)
+        if (SeparatedAlong(basis.getColumn(i), t)) return true;
+    }
+    return SeparatedAlong(e0.cross(n), t) || SeparatedAlong(e1.cross(n), t) || SeparatedAlong(e2.cross(n), t);
+  }
+
+  // Whether the triangle's and the shape's extents along `axis` are more than `reach` apart.
+  bool SeparatedAlong(const btVector3& axis, const btVector3* t) const {
+    const btScalar length2 = axis.length2();
+    if (!(length2 > btScalar(0))) return false;
+    const btVector3 a = axis / btSqrt(length2);
+    const btScalar p0 = a.dot(t[0]);
+    const btScalar p1 = a.dot(t[1]);
+    const btScalar p2 = a.dot(t[2]);
+    const btScalar lo = btMin(p0, btMin(p1, p2));
+    const btScalar hi = btMax(p0, btMax(p1, p2));
+    btScalar shapeLo = 0;
+    btScalar shapeHi = 0;
+    Extent(a, shapeLo, shapeHi);
+    return shapeLo - hi > reach || lo - shapeHi > reach;
+  }
+
+  // The lowest and highest value of a·x over the shape (its margin included), `a` of unit length.
+  void Extent(const btVector3& a, btScalar& lo, btScalar& hi) const {
+    const btVector3 local = a * pose.getBasis();  // a in the shape's frame
+    if (kind == Kind::Other) {
+      lo = a.dot(pose(shape->localGetSupportingVertex(-local)));
+      hi = a.dot(pose(shape->localGetSupportingVertex(local)));
+      return;
+    }
+    const btScalar centre = a.dot(pose.getOrigin());
+    const btScalar spread =
+        kind == Kind::Sphere
+            ? radius
+            : btFabs(local.x()) * half.x() + btFabs(local.y()) * half.y() + btFabs(local.z()) * half.z();
+    lo = centre - spread;
+    hi = centre + spread;
+  }
+};
+
+// Continuous collision's swept sphere against each triangle, as Bullet's own pass does it.
+struct SweptSphereCallback final : btTriangleCallback {
+  btTransform from;
+  btTransform to;
+  btScalar radius;
+  btScalar hitFraction;
+
+  SweptSphereCallback(const btTransform& start, const btTransform& end, btScalar sphereRadius,
+                      btScalar fraction)
+      : from(start), to(end), radius(sphereRadius), hitFraction(fraction) {}
+
+  void processTriangle(btVector3* triangle, int, int) override {
+    btTransform identity;
+    identity.setIdentity();
+    btConvexCast::CastResult cast;
+    cast.m_fraction = hitFraction;
+    btSphereShape sphere(radius);
+    btTriangleShape face(triangle[0], triangle[1], triangle[2]);
+    btVoronoiSimplexSolver simplex;
+    btSubsimplexConvexCast caster(&sphere, &face, &simplex);
+    if (caster.calcTimeOfImpact(from, to, identity, identity, cast) && hitFraction > cast.m_fraction)
+      hitFraction = cast.m_fraction;
+  }
+};
+
+}  // namespace
+
+void UseMeshContactPass(bool on) {
+  gPassInUse = on;
+}
+
+bool MeshContactPassInUse() {
+  return gPassInUse;
+}
+
+MeshContactCounts MeshContactTriangleCounts() {
+  return gCounts;
+}
+
+MeshContactAlgorithm::MeshContactAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
+                                           const btCollisionObjectWrapper* body0,
+                                           const btCollisionObjectWrapper* body1, bool swapped)
+    : btActivatingCollisionAlgorithm(ci, body0, body1),
+      triangles_(ci.m_dispatcher1, body0, body1, swapped),
+      swapped_(swapped) {}
+
+void MeshContactAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
+                                            const btCollisionObjectWrapper* body1,
+                                            const btDispatcherInfo& info, btManifoldResult* result) {
+  const btCollisionObjectWrapper* convex = swapped_ ? body1 : body0;
+  const btCollisionObjectWrapper* mesh = swapped_ ? body0 : body1;
+  if (!mesh->getCollisionShape()->isConcave() || !convex->getCollisionShape()->isConvex()) return;
+  const auto* concave = static_cast<const btConcaveShape*>(mesh->getCollisionShape());
+  const btScalar triangleMargin = concave->getMargin();
+
+  // The same calls as Bullet's pass, in the same order; only the triangles go through the filter.
+  result->setPersistentManifold(triangles_.m_manifoldPtr);
+  triangles_.setTimeStepAndCounters(triangleMargin, info, convex, mesh, result);
+  triangles_.m_manifoldPtr->setBodies(convex->getCollisionObject(), mesh->getCollisionObject());
+
+  const btScalar reach = triangleMargin + triangles_.m_manifoldPtr->getContactBreakingThreshold() +
+                         result->m_closestPointDistanceThreshold + kReachSlack;
+  const btTransform inMesh = mesh->getWorldTransform().inverse() * convex->getWorldTransform();
+  ReachFilter filter(&triangles_, static_cast<const btConvexShape*>(convex->getCollisionShape()), inMesh,
+                     reach);
+  concave->processAllTriangles(&filter, triangles_.getAabbMin(), triangles_.getAabbMax());
+
+  result->refreshContactPoints();
+  triangles_.clearWrapperData();
+}
+
+btScalar MeshContactAlgorithm::calculateTimeOfImpact(btCollisionObject* body0, btCollisionObject* body1,
+                                                     const btDispatcherInfo&, btManifoldResult*) {
+  btCollisionObject* convex = swapped_ ? body1 : body0;
+  btCollisionObject* mesh = swapped_ ? body0 : body1;
+  // Only a body moving farther than its threshold sweeps (Bullet's rule: a blocked sweep slows it).
+  const btScalar motion2 =
+      (convex->getInterpolationWorldTransform().getOrigin() - convex->getWorldTransform().getOrigin())
+          .length2();
+  if (motion2 < convex->getCcdSquareMotionThreshold()) return btScalar(1);
+  if (!mesh->getCollisionShape()->isConcave()) return btScalar(1);
+
+  const btTransform meshInverse = mesh->getWorldTransform().inverse();
+  const btTransform from = meshInverse * convex->getWorldTransform();
+  const btTransform to = meshInverse * convex->getInterpolationWorldTransform();
+  const btScalar radius = convex->getCcdSweptSphereRadius();
+  btVector3 lo = from.getOrigin();
+  lo.setMin(to.getOrigin());
+  btVector3 hi = from.getOrigin();
+  hi.setMax(to.getOrigin());
+  lo -= btVector3(radius, radius, radius);
+  hi += btVector3(radius, radius, radius);
+
+  SweptSphereCallback sweep(from, to, radius, btScalar(1));
+  sweep.hitFraction = convex->getHitFraction();
+  static_cast<btConcaveShape*>(mesh->getCollisionShape())->processAllTriangles(&sweep, lo, hi);
+  if (sweep.hitFraction < convex->getHitFraction()) {
+    convex->setHitFraction(sweep.hitFraction);
+    return sweep.hitFraction;
+  }
+  return btScalar(1);
+}
+
+void MeshContactAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
+  if (triangles_.m_manifoldPtr != nullptr) manifolds.push_back(triangles_.m_manifoldPtr);
+}
+
+btCollisionAlgorithm* MeshContactAlgorithm::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+    const btCollisionObjectWrapper* body1) {
+  void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(static_cast<int>(sizeof(MeshContactAlgorithm)));
+  return new (memory) MeshContactAlgorithm(ci, body0, body1, m_swapped);
+}
+
+bool RegisterMeshContactAlgorithm(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config,
+                                  MeshContactFuncs& funcs) {
+  // The dispatcher hands out blocks of the pool's size: a larger algorithm would overrun them.
+  const btPoolAllocator* pool = config.getCollisionAlgorithmPool();
+  if (pool == nullptr || pool->getElementSize() < static_cast<int>(sizeof(MeshContactAlgorithm)))
+    return false;
+  for (int convex = 0; convex < CONCAVE_SHAPES_START_HERE; ++convex) {
+    if (!btBroadphaseProxy::isConvex(convex)) continue;
+    for (int mesh : {int(TRIANGLE_MESH_SHAPE_PROXYTYPE), int(SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE)}) {
+      dispatcher.registerCollisionCreateFunc(convex, mesh, &funcs.convexFirst);
+      dispatcher.registerCollisionCreateFunc(mesh, convex, &funcs.meshFirst);
+    }
+  }
+  return true;
+}
+
+}  // namespace engine::detail

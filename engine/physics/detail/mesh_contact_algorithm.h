@@ -1,0 +1,58 @@
+#pragma once
+// Internal to engine/physics: contacts between a convex shape and a triangle mesh.
+//
+// Bullet's own pass (btConvexConcaveCollisionAlgorithm) runs the full convex-against-triangle test
+// on every mesh triangle whose box meets the shape's box. A road's triangles span the road's width
+// and lean with its banking, so their boxes meet a motorbike's parts riding half a metre above the
+// surface on nearly every step, and each of those tests finds nothing. This pass does what Bullet's
+// does, in the same order, but first turns away a triangle whose plane lies farther from the shape
+// than a contact can reach: such a triangle cannot add a contact point, so the contacts, and with
+// them the simulation, are the same.
+#include <btBulletCollisionCommon.h>
+
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+#include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
+
+namespace engine::detail {
+
+class MeshContactAlgorithm final : public btActivatingCollisionAlgorithm {
+ public:
+  BT_DECLARE_ALIGNED_ALLOCATOR();
+
+  /// `swapped`: the mesh is body 0 and the convex shape body 1.
+  MeshContactAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+                       const btCollisionObjectWrapper* body1, bool swapped);
+  ~MeshContactAlgorithm() override = default;
+
+  void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                        const btDispatcherInfo& info, btManifoldResult* result) override;
+  btScalar calculateTimeOfImpact(btCollisionObject* body0, btCollisionObject* body1,
+                                 const btDispatcherInfo& info, btManifoldResult* result) override;
+  void getAllContactManifolds(btManifoldArray& manifolds) override;
+
+  /// Makes the pass in the dispatcher's algorithm pool; one for each order of the two shapes.
+  struct CreateFunc final : btCollisionAlgorithmCreateFunc {
+    explicit CreateFunc(bool swapped) { m_swapped = swapped; }
+    btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                   const btCollisionObjectWrapper* body0,
+                                                   const btCollisionObjectWrapper* body1) override;
+  };
+
+ private:
+  btConvexTriangleCallback triangles_;  // Bullet's per-triangle test and the pair's manifold
+  bool swapped_;
+};
+
+/// The two create functions, kept as long as the dispatcher that uses them.
+struct MeshContactFuncs {
+  MeshContactAlgorithm::CreateFunc convexFirst{false};
+  MeshContactAlgorithm::CreateFunc meshFirst{true};
+};
+
+/// Routes every convex shape against both mesh shape types to the pass. Returns false (and leaves
+/// Bullet's pass in place) when the algorithm does not fit the dispatcher's pool blocks.
+bool RegisterMeshContactAlgorithm(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config,
+                                  MeshContactFuncs& funcs);
+
+}  // namespace engine::detail

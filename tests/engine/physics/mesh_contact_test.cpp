@@ -1,0 +1,231 @@
+// Bodies against a road-like mesh: wide triangles spanning the whole width, banked, so their
+// bounds meet a body's bounds while their plane is well below it. The engine's mesh contact pass
+// turns such triangles away before the exact test; every run here is made twice, with that pass
+// and with Bullet's own, and the two must agree to the last bit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/physics/detail/mesh_contact.h"
+#include "physics_test_support.h"
+
+namespace engine::physics_test {
+namespace {
+
+constexpr float kBank = 0.26f;  // radians (15°): the road's left edge is 3.6 m above its right
+constexpr float kWidth = 14.0f;
+constexpr float kPiece = 4.0f;  // metres of road per pair of triangles
+constexpr int kPieces = 20;
+
+/// A straight road along +x, banked about its centre line, two triangles per piece, each as wide
+/// as the road. `drop` lowers it by that many metres per piece (a slope).
+std::shared_ptr<const TriangleMesh> BankedRoad(float drop = 0.0f) {
+  std::vector<Vector3> vertices;
+  std::vector<std::uint32_t> indices;
+  const float rise = 0.5f * kWidth * std::sin(kBank);
+  const float across = 0.5f * kWidth * std::cos(kBank);
+  for (int i = 0; i <= kPieces; ++i) {
+    const float x = kPiece * static_cast<float>(i - kPieces / 2);
+    const float y = -drop * static_cast<float>(i);
+    vertices.emplace_back(x, y - rise, -across);
+    vertices.emplace_back(x, y + rise, across);
+  }
+  for (int i = 0; i < kPieces; ++i) {
+    const auto a = static_cast<std::uint32_t>(2 * i);
+    indices.insert(indices.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
+  }
+  return TriangleMesh::Create(std::move(vertices), std::move(indices), "banked road");
+}
+
+/// Height of the flat banked road at lateral offset z (no slope).
+float RoadHeight(float z) {
+  return z * std::tan(kBank);
+}
+
+enum class Shape { Sphere, Box, Motorbike };
+
+struct Case {
+  const char* name;
+  Shape shape;
+  float clearance;    // metres between the body's lowest point and the road at the start
+  Vector3 velocity;   // at the start
+  float drop = 0.0f;  // road slope, metres per piece
+  float roadScale = 1.0f;
+  int steps = 150;
+};
+
+struct Sample {
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 velocity;
+  Vector3 angularVelocity;
+  int enters;
+  int stays;
+};
+
+bool SameBits(const Sample& a, const Sample& b) {
+  return std::memcmp(&a.position, &b.position, sizeof(Vector3)) == 0 &&
+         std::memcmp(&a.rotation, &b.rotation, sizeof(Quaternion)) == 0 &&
+         std::memcmp(&a.velocity, &b.velocity, sizeof(Vector3)) == 0 &&
+         std::memcmp(&a.angularVelocity, &b.angularVelocity, sizeof(Vector3)) == 0 && a.enters == b.enters &&
+         a.stays == b.stays;
+}
+
+struct Record {
+  std::vector<Sample> samples;
+  detail::MeshContactCounts counts;  // triangles met by the engine's pass during the run
+};
+
+// Restores the default pass when a run ends, whatever happened in it.
+struct PassChoice {
+  explicit PassChoice(bool on) { detail::UseMeshContactPass(on); }
+  ~PassChoice() { detail::UseMeshContactPass(true); }
+};
+
+Record Simulate(const Case& c, bool enginePass) {
+  PassChoice choice(enginePass);
+  Runtime runtime;
+  PhysicsWorld world(runtime);
+
+  GameObject* road = runtime.CreateGameObject("Road");
+  road->transform().SetLocalScale(Vector3(c.roadScale));
+  road->AddComponent<MeshCollider>()->SetSharedMesh(BankedRoad(c.drop));
+
+  // Lowest point below the body's origin, for the starting height.
+  float below = 0.5f;
+  GameObject* body = runtime.CreateGameObject("Body");
+  Rigidbody* rb = body->AddComponent<Rigidbody>();
+  rb->SetMass(c.shape == Shape::Motorbike ? 150.0f : 2.0f);
+  switch (c.shape) {
+    case Shape::Sphere:
+      body->AddComponent<SphereCollider>()->SetRadius(0.5f);
+      break;
+    case Shape::Box:
+      body->AddComponent<BoxCollider>()->SetSize(Vector3(1.6f, 0.6f, 0.8f));
+      below = 0.3f;
+      break;
+    case Shape::Motorbike: {
+      // Two end spheres and a middle box on child objects: one compound body.
+      for (float x : {-0.7f, 0.7f}) {
+        GameObject* end = runtime.CreateGameObject("End", &body->transform());
+        end->transform().SetLocalPosition(Vector3(x, 0.0f, 0.0f));
+        end->AddComponent<SphereCollider>()->SetRadius(0.3f);
+      }
+      GameObject* middle = runtime.CreateGameObject("Middle", &body->transform());
+      middle->transform().SetLocalPosition(Vector3(0.0f, 0.2f, 0.0f));
+      middle->AddComponent<BoxCollider>()->SetSize(Vector3(1.0f, 0.5f, 0.4f));
+      below = 0.3f;
+      break;
+    }
+  }
+  // Lean the body with the road so it meets the surface square, offset across the road.
+  const float z = 2.0f;
+  const float up = std::cos(kBank);  // the surface normal's height part
+  body->transform().SetPosition(
+      Vector3(-10.0f, c.roadScale * RoadHeight(z) + (below + c.clearance) / up, c.roadScale * z));
+  body->transform().SetRotation(glm::angleAxis(kBank, Vector3(1.0f, 0.0f, 0.0f)));
+  rb->SetVelocity(c.velocity);
+  auto* log = body->AddComponent<ContactLog>();
+
+  Record run;
+  const detail::MeshContactCounts before = detail::MeshContactTriangleCounts();
+  for (int i = 0; i < c.steps; ++i) {
+    world.PhysicsStep(kDt);
+    run.samples.push_back({rb->position(), rb->rotation(), rb->velocity(), rb->angularVelocity(),
+                           log->collisionEnter, log->collisionStay});
+  }
+  const detail::MeshContactCounts after = detail::MeshContactTriangleCounts();
+  run.counts.tested = after.tested - before.tested;
+  run.counts.skipped = after.skipped - before.skipped;
+  return run;
+}
+
+class MeshContactPassTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(MeshContactPassTest, MovesExactlyAsWithBulletsOwnPass) {
+  const Case& c = GetParam();
+  const Record bullet = Simulate(c, false);
+  const Record ours = Simulate(c, true);
+  EXPECT_EQ(bullet.counts.tested + bullet.counts.skipped, 0u) << "Bullet's own pass ran the engine's";
+  ASSERT_EQ(bullet.samples.size(), ours.samples.size());
+  for (std::size_t i = 0; i < ours.samples.size(); ++i)
+    ASSERT_TRUE(SameBits(bullet.samples[i], ours.samples[i])) << "step " << i;
+  // The runs met the road, through the engine's pass.
+  const Sample& last = ours.samples.back();
+  EXPECT_GE(last.enters, 1);
+  EXPECT_GT(last.stays, 10);
+  EXPECT_GT(ours.counts.tested, 0u);
+  EXPECT_TRUE(Finite(last.position));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BankedRoad, MeshContactPassTest,
+    ::testing::Values(Case{"SphereResting", Shape::Sphere, 0.0f, Vector3(0.0f)},
+                      Case{"SphereRollingAlong", Shape::Sphere, 0.0f, Vector3(8.0f, 0.0f, 0.0f)},
+                      Case{"SphereDropped", Shape::Sphere, 1.5f, Vector3(2.0f, 0.0f, 0.0f)},
+                      Case{"BoxResting", Shape::Box, 0.0f, Vector3(0.0f)},
+                      Case{"BoxSlidingDownhill", Shape::Box, 0.0f, Vector3(6.0f, 0.0f, 0.0f), 0.4f},
+                      Case{"BoxDropped", Shape::Box, 1.5f, Vector3(1.0f, 0.0f, 0.0f)},
+                      Case{"MotorbikeDropped", Shape::Motorbike, 1.0f, Vector3(10.0f, 0.0f, 0.0f)},
+                      Case{"MotorbikeDownhill", Shape::Motorbike, 0.0f, Vector3(12.0f, 0.0f, 0.5f), 0.3f},
+                      Case{"SphereOnScaledRoad", Shape::Sphere, 1.0f, Vector3(4.0f, 0.0f, 0.0f), 0.0f, 2.0f},
+                      Case{"MotorbikeOnScaledRoad", Shape::Motorbike, 0.5f, Vector3(8.0f, 0.0f, 0.0f), 0.2f,
+                           1.5f}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A body held still above the road, gravity off: near the surface its triangles go to the exact
+// test; half a metre up (its bounds still meet the banked triangles' bounds) they are turned away.
+class HoveringBodyTest : public PhysicsTest {
+ protected:
+  detail::MeshContactCounts Hover(float clearance) {
+    GameObject* road = Object("Road");
+    road->AddComponent<MeshCollider>()->SetSharedMesh(BankedRoad());
+    Rigidbody* ball =
+        Ball("Ball", Vector3(0.0f, RoadHeight(1.0f) + (0.5f + clearance) / std::cos(kBank), 1.0f));
+    ball->SetUseGravity(false);
+    log = ball->gameObject().AddComponent<ContactLog>();
+    const detail::MeshContactCounts before = detail::MeshContactTriangleCounts();
+    Step(5);
+    const detail::MeshContactCounts after = detail::MeshContactTriangleCounts();
+    height = ball->position().y;
+    return {after.tested - before.tested, after.skipped - before.skipped};
+  }
+  ContactLog* log = nullptr;
+  float height = 0.0f;
+};
+
+TEST_F(HoveringBodyTest, WithinReachTrianglesGoToTheExactTest) {
+  const detail::MeshContactCounts counts = Hover(0.005f);
+  EXPECT_GT(counts.tested, 0u);
+}
+
+TEST_F(HoveringBodyTest, BeyondReachTrianglesAreTurnedAway) {
+  const float start = RoadHeight(1.0f) + 1.0f / std::cos(kBank);
+  const detail::MeshContactCounts counts = Hover(0.5f);
+  EXPECT_EQ(counts.tested, 0u);
+  EXPECT_GT(counts.skipped, 0u);
+  EXPECT_EQ(log->collisionEnter, 0);
+  EXPECT_FLOAT_EQ(height, start);  // nothing touched it
+}
+
+// A ball dropped onto the road stretched to twice its height comes to rest on the stretched
+// surface (twice as steep), not where the unstretched one would hold it.
+TEST_F(PhysicsTest, ABallRestsOnAStretchedMesh) {
+  GameObject* road = Object("Road");
+  road->transform().SetLocalScale(Vector3(1.0f, 2.0f, 1.0f));
+  road->AddComponent<MeshCollider>()->SetSharedMesh(BankedRoad());
+  const float z = 3.0f;
+  const float slope = 2.0f * std::tan(kBank);
+  Rigidbody* ball = Ball("Ball", Vector3(0.0f, slope * z + 2.0f, z));
+  ball->SetConstraints(RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ |
+                       RigidbodyConstraints::FreezeRotation);
+  Step(200);
+  // Straight down onto a plane of that slope, the centre stops 0.5 m from it along its normal.
+  EXPECT_NEAR(ball->position().y, slope * z + 0.5f * std::sqrt(1.0f + slope * slope), 0.03f);
+}
+
+}  // namespace
+}  // namespace engine::physics_test
