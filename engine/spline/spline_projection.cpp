@@ -18,6 +18,8 @@ bool Finite(const Vector3& v) {
 }
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// Groups whose distances a projection keeps on the stack between its two passes (a 25 km road).
+constexpr int kCachedGroups = 512;
 
 }  // namespace
 
@@ -79,6 +81,11 @@ double Spline::Refine(int interval, float uLo, float uHi, const Vector3& point, 
 SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int rangeCount) const {
   const int intervals = IntervalCount();
   const int blockCount = static_cast<int>(blocks_.size());
+  const Node* nodes = nodes_.data();
+  const Vector4* chords = chords_.data();
+  const float* slack = slack_.data();
+  const Block* blocks = blocks_.data();
+  const Block* groups = groups_.data();
   auto cutFirst = [](const Range& r, int j) { return j == r.first && r.cutStart; };
   auto cutLast = [](const Range& r, int j) { return j == r.last && r.cutEnd; };
   auto blockFirst = [](int b) { return b * kBlockIntervals; };
@@ -91,11 +98,29 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
     return blockFirst(b) >= r.first && blockLast(b) <= r.last && !cutFirst(r, blockFirst(b)) &&
            !cutLast(r, blockLast(b));
   };
-  // True when no road within `sphere` can come nearer than `limit` (compared squared, no root).
-  auto tooFar = [&](const Block& sphere, float limit) {
-    const float reach = limit + sphere.radius;
-    return glm::distance2(point, sphere.center) > reach * reach;
+  // Distance from the point to the chord of interval j (as ChordDistance, written out here so the
+  // scan below does not pay a call per chord).
+  auto chordDistance = [&](int j) {
+    const Vector3 ap = point - nodes[j].position;
+    const Vector4& chord = chords[j];
+    const Vector3 ab(chord);
+    const float t = std::clamp(glm::dot(ap, ab) * chord.w, 0.0f, 1.0f);
+    return glm::length(ap - ab * t);
   };
+  // True when no road within a sphere `d2` (squared) away can come nearer than `limit` (no root).
+  auto tooFar = [](float d2, float radius, float limit) {
+    const float reach = limit + radius;
+    return d2 > reach * reach;
+  };
+
+  // Squared distances to the groups and to the blocks of the nearest group, and the chord distances
+  // of the nearest block, are kept from the first pass for the second: the same values, once.
+  float groupDistance2[kCachedGroups];
+  const bool groupsCached = static_cast<int>(groups_.size()) <= kCachedGroups;
+  float blockDistance2[kGroupBlocks];
+  bool blockCached[kGroupBlocks] = {};
+  int cachedGroup = -1;
+  float nearChord[kBlockIntervals];
 
   // An upper bound on the answer from the chords of one block near the point: the block wholly in
   // the window nearest to it within the nearest group, else within the whole window; a window
@@ -106,9 +131,10 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
     int groupRange = 0;
     float group2 = kInfinity;
     for (int r = 0; r < rangeCount; ++r) {
-      for (int g = rangeFirstBlock(ranges[r]) / kGroupBlocks; g <= rangeLastBlock(ranges[r]) / kGroupBlocks;
-           ++g) {
-        const float d2 = glm::distance2(point, groups_[static_cast<size_t>(g)].center);
+      const int lastGroup = rangeLastBlock(ranges[r]) / kGroupBlocks;
+      for (int g = rangeFirstBlock(ranges[r]) / kGroupBlocks; g <= lastGroup; ++g) {
+        const float d2 = glm::distance2(point, groups[g].center);
+        if (groupsCached) groupDistance2[g] = d2;
         if (d2 < group2) {
           group2 = d2;
           nearestGroup = g;
@@ -117,34 +143,47 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
       }
     }
     float block2 = kInfinity;
-    auto consider = [&](const Range& range, int b) {
-      if (!inside(range, b)) return;
-      const float d2 = glm::distance2(point, blocks_[static_cast<size_t>(b)].center);
-      if (d2 < block2) {
-        block2 = d2;
-        nearestBlock = b;
-      }
-    };
     if (nearestGroup >= 0) {
       const Range& range = ranges[groupRange];
       const int first = std::max(groupFirstBlock(nearestGroup), rangeFirstBlock(range));
       const int last = std::min(groupLastBlock(nearestGroup), rangeLastBlock(range));
-      for (int b = first; b <= last; ++b) consider(range, b);
+      cachedGroup = nearestGroup;
+      for (int b = first; b <= last; ++b) {
+        if (!inside(range, b)) continue;
+        const float d2 = glm::distance2(point, blocks[b].center);
+        blockDistance2[b - groupFirstBlock(nearestGroup)] = d2;
+        blockCached[b - groupFirstBlock(nearestGroup)] = true;
+        if (d2 < block2) {
+          block2 = d2;
+          nearestBlock = b;
+        }
+      }
     }
     for (int r = 0; r < rangeCount && nearestBlock < 0; ++r) {
-      for (int b = rangeFirstBlock(ranges[r]); b <= rangeLastBlock(ranges[r]); ++b) consider(ranges[r], b);
+      for (int b = rangeFirstBlock(ranges[r]); b <= rangeLastBlock(ranges[r]); ++b) {
+        if (!inside(ranges[r], b)) continue;
+        const float d2 = glm::distance2(point, blocks[b].center);
+        if (d2 < block2) {
+          block2 = d2;
+          nearestBlock = b;
+        }
+      }
     }
   }
   float bound = kInfinity;
   if (nearestBlock >= 0) {
-    for (int j = blockFirst(nearestBlock); j <= blockLast(nearestBlock); ++j) {
-      bound = std::min(bound, ChordDistance(j, point) + slack_[static_cast<size_t>(j)]);
+    const int first = blockFirst(nearestBlock);
+    const int last = blockLast(nearestBlock);
+    for (int j = first; j <= last; ++j) {
+      const float d = chordDistance(j);
+      nearChord[j - first] = d;
+      bound = std::min(bound, d + slack[j]);
     }
   } else {
     for (int r = 0; r < rangeCount; ++r) {
       for (int j = ranges[r].first; j <= ranges[r].last; ++j) {
         if (cutFirst(ranges[r], j) || cutLast(ranges[r], j)) continue;
-        bound = std::min(bound, ChordDistance(j, point) + slack_[static_cast<size_t>(j)]);
+        bound = std::min(bound, chordDistance(j) + slack[j]);
       }
     }
   }
@@ -152,21 +191,29 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
   // Solve on the curve wherever a chord, less its slack, could still beat the best so far.
   double best = kInfinity;
   auto limit = [&] { return std::min(bound, static_cast<float>(best)); };
-  Where where{ranges[0].first,
-              ranges[0].cutStart ? ranges[0].uStart : nodes_[static_cast<size_t>(ranges[0].first)].u, 0.0f};
+  Where where{ranges[0].first, ranges[0].cutStart ? ranges[0].uStart : nodes[ranges[0].first].u, 0.0f};
   for (int r = 0; r < rangeCount; ++r) {
     const Range& range = ranges[r];
-    for (int g = rangeFirstBlock(range) / kGroupBlocks; g <= rangeLastBlock(range) / kGroupBlocks; ++g) {
-      if (tooFar(groups_[static_cast<size_t>(g)], limit())) continue;
-      const int firstBlock = std::max(groupFirstBlock(g), rangeFirstBlock(range));
-      const int lastBlock = std::min(groupLastBlock(g), rangeLastBlock(range));
+    const int rangeFirst = rangeFirstBlock(range);
+    const int rangeLast = rangeLastBlock(range);
+    for (int g = rangeFirst / kGroupBlocks; g <= rangeLast / kGroupBlocks; ++g) {
+      const Block& group = groups[g];
+      const float g2 = groupsCached ? groupDistance2[g] : glm::distance2(point, group.center);
+      if (tooFar(g2, group.radius, limit())) continue;
+      const int firstBlock = std::max(groupFirstBlock(g), rangeFirst);
+      const int lastBlock = std::min(groupLastBlock(g), rangeLast);
       for (int b = firstBlock; b <= lastBlock; ++b) {
-        if (tooFar(blocks_[static_cast<size_t>(b)], limit())) continue;
+        const Block& block = blocks[b];
+        const int slot = b - groupFirstBlock(g);
+        const float b2 = g == cachedGroup && blockCached[slot] ? blockDistance2[slot]
+                                                               : glm::distance2(point, block.center);
+        if (tooFar(b2, block.radius, limit())) continue;
         const int first = std::max(range.first, blockFirst(b));
         const int last = std::min(range.last, blockLast(b));
         for (int j = first; j <= last; ++j) {
-          if (ChordDistance(j, point) - slack_[static_cast<size_t>(j)] > limit()) continue;
-          const float u0 = nodes_[static_cast<size_t>(j)].u;
+          const float chord = b == nearestBlock ? nearChord[j - blockFirst(b)] : chordDistance(j);
+          if (chord - slack[j] > limit()) continue;
+          const float u0 = nodes[j].u;
           const float u1 = IntervalEndU(j);
           const float lo = cutFirst(range, j) ? std::clamp(range.uStart, u0, u1) : u0;
           const float hi = cutLast(range, j) ? std::clamp(range.uEnd, lo, u1) : u1;
@@ -181,9 +228,9 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
       }
     }
   }
-  const Node& n0 = nodes_[static_cast<size_t>(where.interval)];
+  const Node& n0 = nodes[where.interval];
   const float along = SegmentArcLength(segments_[static_cast<size_t>(n0.segment)], n0.u, where.u);
-  where.distance = std::min(n0.distance + along, nodes_[static_cast<size_t>(where.interval) + 1].distance);
+  where.distance = std::min(n0.distance + along, nodes[where.interval + 1].distance);
   return SampleAt(where);
 }
 
