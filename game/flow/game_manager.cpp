@@ -261,8 +261,19 @@ void GameManager::FixedUpdate() {
   if (status != 1 && status != 2) return;
   for (MotoUserControl* d : drivers)
     if (d != nullptr) d->FixedLogic();
-  if (IRaceCameraRig* rig = As<IRaceCameraRig>(autoCam); rig != nullptr && player != nullptr)
+  if (IRaceCameraRig* rig = CameraRig(); rig != nullptr && player != nullptr)
     rig->FixedLogic(player->CameraFollowUp());
+}
+
+IRaceCameraRig* GameManager::CameraRig() {
+  engine::Component* source = autoCam.Get();
+  if (source == nullptr) return nullptr;
+  // Ids are never reused, so the same id is the same live component.
+  if (!(autoCam == rigSource_)) {
+    rigSource_ = autoCam;
+    rig_ = dynamic_cast<IRaceCameraRig*>(source);
+  }
+  return rig_;
 }
 
 void GameManager::Update() {

@@ -160,6 +160,11 @@ class GameManager : public engine::Component, public Moto::IMotoRaceManager {
   void SortOne(int len, int id);
   engine::Routine SetPos();
   engine::SplineComputer* RaceSpline() const;
+  /// autoCam as a camera rig; the cast is redone only when autoCam points elsewhere.
+  IRaceCameraRig* CameraRig();
+
+  engine::Ref<engine::Component> rigSource_;  // the component rig_ was cast from
+  IRaceCameraRig* rig_ = nullptr;
 };
 
 }  // namespace RaceGame::Flow

@@ -198,11 +198,18 @@ float MotoDriveControl::RampFromSpeed() const {
 // ---- the drive step --------------------------------------------------------------------------------
 
 void MotoDriveControl::ReadRoadFrame() {
-  const Road::WayPointBySpline* follower = m_WayPoint.Get();
+  const Road::WayPointBySpline* follower = stepFollower_;
   if (follower == nullptr) return;
   if (const engine::Transform* target = follower->PointTarget.Get()) {
-    road_.position = target->position();
-    road_.rotation = target->rotation();
+    if (target->parent() == nullptr) {
+      // A marker at the top of the tree (as the follower makes it) has its world pose in its local
+      // one: no need to build its matrix, which nothing else reads.
+      road_.position = target->localPosition();
+      road_.rotation = target->localRotation();
+    } else {
+      road_.position = target->position();
+      road_.rotation = target->rotation();
+    }
   } else {
     road_.position = follower->progressPoint.position;
     road_.rotation = follower->progressPoint.rotation;
@@ -225,7 +232,10 @@ Vector3 MotoDriveControl::WheelModelPosition(int k) const {
 void MotoDriveControl::Move(float steering, float accel, float footbrake, float handbrake) {
   if (!ready_) return;
   for (std::size_t k = 0; k < 2; ++k) wheels_[k] = m_WheelColliders[k].Get();
-  if (wheels_[0] == nullptr || wheels_[1] == nullptr || !m_Rigidbody || !m_WayPoint) return;
+  stepBody_ = m_Rigidbody.Get();
+  stepFollower_ = m_WayPoint.Get();
+  if (wheels_[0] == nullptr || wheels_[1] == nullptr || stepBody_ == nullptr || stepFollower_ == nullptr)
+    return;
   dt_ = engine::Time::FixedDeltaTime();
   ReadRoadFrame();
 
@@ -273,7 +283,7 @@ void MotoDriveControl::Move(float steering, float accel, float footbrake, float 
     if (normalType == GroundNormalType::SampleRotation)
       GroundNormal = road_.up;
     else if (normalType == GroundNormalType::SampleUp)
-      GroundNormal = m_WayPoint->progressPoint.up;
+      GroundNormal = stepFollower_->progressPoint.up;
   }
 
   // 7. Lean target: the road's right turned by the lean, laid into the ground plane when grounded.
@@ -364,7 +374,7 @@ void MotoDriveControl::AdjustTorque(float forwardSlip) {
 
 void MotoDriveControl::SteerHelper() {
   if (isFloor || ground_time < kSteerHelperAfter) return;
-  engine::Rigidbody& body = *m_Rigidbody;
+  engine::Rigidbody& body = *stepBody_;
   const float y = transform().eulerAngles().y;
   if (std::fabs(m_OldRotation - y) < kSteerHelperJump) {
     const float turn = (y - m_OldRotation) * m_SteerHelper;
@@ -377,7 +387,7 @@ void MotoDriveControl::SteerHelper() {
 }
 
 void MotoDriveControl::CapSpeed() {
-  engine::Rigidbody& body = *m_Rigidbody;
+  engine::Rigidbody& body = *stepBody_;
   const Vector3 velocity = body.velocity();
   forwardVelocity = velocity - fixForce.change - fixForceY2Spline.change;
   _forwardVelocity_m = glm::length(forwardVelocity);
@@ -397,7 +407,7 @@ void MotoDriveControl::CapSpeed() {
   if (_forwardVelocity_m > cap) {
     body.SetVelocity(forwardVelocity / _forwardVelocity_m * cap + fixForce.change + fixForceY2Spline.change);
   } else if (GroundStatus == 3 && Ground_InputTime_Tick > 0.01f && glm::dot(velocity, velocity) > 0.1f &&
-             glm::dot(transform().forward(), velocity) > 0.75f && glm::dot(WheelHitNormal, velocity) < 0.1f) {
+             glm::dot(body_.forward, velocity) > 0.75f && glm::dot(WheelHitNormal, velocity) < 0.1f) {
     const float ramp = Mathf::Clamp(Ground_InputTime_Tick / Ground_InputTime, 0.0f, 1.0f);
     body.SetVelocity(glm::normalize(velocity) * (cap * ramp));
   }

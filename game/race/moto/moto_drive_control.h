@@ -202,6 +202,12 @@ class MotoDriveControl final : public engine::Component, public IRiderInput {
     engine::Vector3 right{1.0f, 0.0f, 0.0f};
     engine::Vector3 up{0.0f, 1.0f, 0.0f};
   };
+  // The motorbike's own axes during the body corrections, read once: nothing there turns it.
+  struct BodyAxes {
+    engine::Vector3 forward{0.0f, 0.0f, 1.0f};
+    engine::Vector3 right{1.0f, 0.0f, 0.0f};
+    engine::Vector3 up{0.0f, 1.0f, 0.0f};
+  };
 
   // Drive step parts, in the order Move runs them.
   void ApplyDrive(float accel, float footbrake);
@@ -214,6 +220,7 @@ class MotoDriveControl final : public engine::Component, public IRiderInput {
   void FixForce();
   void FixRotateY();
   engine::Vector3 GetTorqueY() const;
+  void ReadBodyAxes();
   void SteerHelper();
   void CapSpeed();
   void OnStart();
@@ -237,6 +244,10 @@ class MotoDriveControl final : public engine::Component, public IRiderInput {
   bool ready_ = false;
   float dt_ = 0.02f;  // step length of the running drive step
   RoadFrame road_;
+  BodyAxes body_;
+  // Resolved once at the start of a drive step and used by its parts; not kept past the step.
+  engine::Rigidbody* stepBody_ = nullptr;
+  Road::WayPointBySpline* stepFollower_ = nullptr;
   std::array<engine::WheelCollider*, 2> wheels_{};  // resolved at Init from m_WheelColliders
   std::array<engine::Ref<engine::GameObject>, 2> wheelEffects_{};
 };

@@ -31,9 +31,17 @@ Vector3 ProjectOnPlane(const Vector3& v, const Vector3& normal) {
 
 }  // namespace
 
+void MotoDriveControl::ReadBodyAxes() {
+  const engine::Quaternion rotation = transform().rotation();
+  body_.forward = rotation * engine::axis::Forward;
+  body_.right = rotation * engine::axis::Right;
+  body_.up = rotation * engine::axis::Up;
+}
+
 void MotoDriveControl::RigbodyFix() {
-  engine::Rigidbody& body = *m_Rigidbody;
-  const Vector3 bodyUp = transform().up();
+  engine::Rigidbody& body = *stepBody_;
+  ReadBodyAxes();
+  const Vector3 bodyUp = body_.up;
 
   // 1. Downforce grows with speed.
   body.AddForce(-bodyUp * (m_Downforce * glm::length(body.velocity())), ForceMode::Force);
@@ -77,11 +85,11 @@ void MotoDriveControl::RigbodyFix() {
     }
     downV = 0.0f;
     floor_time = 0.0f;
-    GroundDistance = m_WayPoint->progressDistance;
+    GroundDistance = stepFollower_->progressDistance;
     cameraDir = road_.forward;
   } else {
     // 3. Airborne (or gravity handed to a road trigger).
-    const float distance = m_WayPoint->progressDistance;
+    const float distance = stepFollower_->progressDistance;
     const Road::RoadSplineReplaceData* stretches = roadReplaceData.Get();
     rpd = stretches != nullptr ? stretches->GetSample(distance) : nullptr;
     if (rpd != nullptr && rpd->samples.empty())
@@ -99,12 +107,12 @@ void MotoDriveControl::RigbodyFix() {
   // 4-6.
   FixForce();
   FixRotateY();
-  fixTorqueZ.AddTorque(transform().forward() * (glm::dot(GroundRight, transform().up()) * targetAuglarZ),
+  fixTorqueZ.AddTorque(body_.forward * (glm::dot(GroundRight, body_.up) * targetAuglarZ),
                        ForceMode::VelocityChange, dt_);
 }
 
 void MotoDriveControl::BlanceInTheAir() {
-  const Vector3 n = rpd != nullptr ? rpd->GetNormal(m_WayPoint->progressDistance) : road_.up;
+  const Vector3 n = rpd != nullptr ? rpd->GetNormal(stepFollower_->progressDistance) : road_.up;
   Torque2Blance(Mathf::Slerp(GroundNormal, n, AirBlanceWeight), 0);
 }
 
@@ -114,14 +122,14 @@ void MotoDriveControl::Torque2Blance(const Vector3& _normal, int _dir) {
   const float at =
       targetAuglarX_Time > 0.0f ? ground_time / targetAuglarX_Time : (ground_time > 0.0f ? 1.0f : 0.0f);
   const float a = targetAuglarX_Curve.Evaluate(at);
-  const float d = glm::dot(n, transform().forward());
+  const float d = glm::dot(n, body_.forward);
   const float s = _dir == 0 ? d : std::fabs(d) * static_cast<float>(_dir);
-  fixTorqueX.AddTorque(transform().right() * (a * targetAuglarX * 0.5f * s), ForceMode::VelocityChange, dt_);
+  fixTorqueX.AddTorque(body_.right * (a * targetAuglarX * 0.5f * s), ForceMode::VelocityChange, dt_);
 }
 
 void MotoDriveControl::ResetVelocity(const Vector3& _normal) {
   if (!(floor_time > 0.0f)) return;
-  engine::Rigidbody& body = *m_Rigidbody;
+  engine::Rigidbody& body = *stepBody_;
   fixGravity.RemoveLastTick(dt_, ForceMode::VelocityChange);
   Vector3 direction = road_.forward;
   if (GroundStatus == 3) {
@@ -147,11 +155,11 @@ void MotoDriveControl::FixForce() {
 }
 
 Vector3 MotoDriveControl::GetTorqueY() const {
-  const Vector3 f = ProjectOnPlane(transform().forward(), road_.up);
+  const Vector3 f = ProjectOnPlane(body_.forward, road_.up);
   const float d = glm::dot(road_.right, f);
-  const float k = -targetAuglarY_Curve.Evaluate(glm::length(m_Rigidbody->velocity()) / 100.0f) *
-                  targetAuglarY * HitTorqueY;
-  return transform().up() * (d * k);
+  const float k =
+      -targetAuglarY_Curve.Evaluate(glm::length(stepBody_->velocity()) / 100.0f) * targetAuglarY * HitTorqueY;
+  return body_.up * (d * k);
 }
 
 void MotoDriveControl::FixRotateY() {
