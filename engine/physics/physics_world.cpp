@@ -103,7 +103,9 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   Collider* collider = nullptr;
   btVector3 normal{0, 1, 0};
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return Wanted(proxy); }
+
+  bool Wanted(const btBroadphaseProxy* proxy) const {
     const ObjectLink* link = LinkOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     if (link == nullptr) return false;
     if (exclude != nullptr && link->body == exclude) return false;
@@ -124,6 +126,57 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     normal = normalInWorldSpace ? r.m_hitNormalLocal
                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return r.m_hitFraction;
+  }
+
+  // btCollisionWorld::rayTest's query, cheaper: the broadphase's two trees (moving, then resting
+  // objects) are walked depth first in Bullet's order, but an inner node is tested box against the
+  // ray's box instead of with the ray-box test, and a leaf meets Bullet's own ray-box test, so the
+  // same objects get the same exact ray tests in the same order and the hit is the same to the
+  // bit. A road in pieces puts hundreds of leaves in the resting tree and every wheel asks each
+  // step. False when a tree is deeper than the fixed stack: the caller then asks Bullet instead.
+  bool Cast(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to) {
+    btVector3 dir = to - from;
+    dir.normalize();
+    const btVector3 inverse(dir[0] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[0],
+                            dir[1] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[1],
+                            dir[2] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[2]);
+    unsigned int signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
+    const btScalar lambdaMax = dir.dot(to - from);
+    btVector3 lo = from;
+    btVector3 hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    const btTransform fromTransform(btMatrix3x3::getIdentity(), from);
+    const btTransform toTransform(btMatrix3x3::getIdentity(), to);
+    constexpr int kStack = 128;
+    const btDbvtNode* stack[kStack];
+    for (const btDbvt& tree : broadphase.m_sets) {
+      if (tree.m_root == nullptr) continue;
+      int depth = 0;
+      stack[depth++] = tree.m_root;
+      do {
+        const btDbvtNode* node = stack[--depth];
+        if (!Intersect(node->volume, box)) continue;
+        if (node->isinternal()) {
+          if (depth + 2 > kStack) return false;
+          stack[depth++] = node->childs[0];
+          stack[depth++] = node->childs[1];
+          continue;
+        }
+        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        btScalar tmin = 1.0f;
+        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
+        // Bullet tests nothing more once a hit lies on the ray's start.
+        if (m_closestHitFraction == 0.0f) continue;
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!Wanted(object->getBroadphaseHandle())) continue;
+        btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), *this);
+      } while (depth > 0);
+    }
+    return true;
   }
 };
 
@@ -460,7 +513,13 @@ bool PhysicsWorld::CastRay(const Vector3& origin, const Vector3& unitDirection, 
   cb.hitTriggers = hitTriggers;
   cb.exclude = exclude;
   const Vector3 end = origin + unitDirection * length;
-  impl_->world.rayTest(detail::ToBt(origin), detail::ToBt(end), cb);
+  if (!cb.Cast(impl_->broadphase, detail::ToBt(origin), detail::ToBt(end))) {
+    cb = detail::RayCallback();
+    cb.mask = layerMask;
+    cb.hitTriggers = hitTriggers;
+    cb.exclude = exclude;
+    impl_->world.rayTest(detail::ToBt(origin), detail::ToBt(end), cb);
+  }
   if (cb.collider == nullptr) return false;
   hit.collider = cb.collider;
   const detail::ColliderState* s = cb.collider->state_.get();
