@@ -375,6 +375,16 @@ void Spline::BuildBounds() {
       group.radius = std::max(group.radius, glm::distance(group.center, block.center) + block.radius);
     }
   }
+  groupX_.resize(groups_.size());
+  groupY_.resize(groups_.size());
+  groupZ_.resize(groups_.size());
+  groupRadius_.resize(groups_.size());
+  for (size_t g = 0; g < groups_.size(); ++g) {
+    groupX_[g] = groups_[g].center.x;
+    groupY_[g] = groups_[g].center.y;
+    groupZ_[g] = groups_[g].center.z;
+    groupRadius_[g] = groups_[g].radius;
+  }
 }
 
 float Spline::PointFraction(int index) const {

@@ -194,7 +194,10 @@ class Spline {
   std::vector<float> slack_;     ///< per interval: how far the curve strays from its chord, metres
   std::vector<Block> blocks_;    ///< spheres round kBlockIntervals intervals each
   std::vector<Block> groups_;    ///< spheres round kGroupBlocks blocks each
-  std::vector<int> buckets_;     ///< interval holding distance k * bucketLength_
+  /// The groups' centres and radii again, one array per coordinate, so a projection measures
+  /// four groups at a time.
+  std::vector<float> groupX_, groupY_, groupZ_, groupRadius_;
+  std::vector<int> buckets_;  ///< interval holding distance k * bucketLength_
   float bucketLength_ = 1.0f;
   float length_ = 0.0f;
   bool closed_ = false;

@@ -7,6 +7,10 @@
 
 #include <glm/gtx/norm.hpp>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "engine/spline/spline.h"
 
 namespace engine {
@@ -20,6 +24,77 @@ bool Finite(const Vector3& v) {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Groups whose distances a projection keeps on the stack between its two passes (a 25 km road).
 constexpr int kCachedGroups = 512;
+
+// out[g] = squared distance from `point` to group g's centre, for g in first..last; the same
+// operations in the same order as glm::distance2, four groups at a time where the machine can.
+void GroupDistances2(const Vector3& point, const float* x, const float* y, const float* z, int first,
+                     int last, float* out) {
+  int g = first;
+#if defined(__SSE2__)
+  const __m128 px = _mm_set1_ps(point.x);
+  const __m128 py = _mm_set1_ps(point.y);
+  const __m128 pz = _mm_set1_ps(point.z);
+  for (; g + 3 <= last; g += 4) {
+    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(x + g), px);
+    const __m128 dy = _mm_sub_ps(_mm_loadu_ps(y + g), py);
+    const __m128 dz = _mm_sub_ps(_mm_loadu_ps(z + g), pz);
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+    _mm_storeu_ps(out + g, _mm_add_ps(xy, _mm_mul_ps(dz, dz)));
+  }
+#endif
+  for (; g <= last; ++g) {
+    const float dx = x[g] - point.x;
+    const float dy = y[g] - point.y;
+    const float dz = z[g] - point.z;
+    out[g] = dx * dx + dy * dy + dz * dz;
+  }
+}
+
+// What a scan over d2[first..last] keeping the first strictly smaller value finds: the first
+// index holding the least value when that is below `best` (which then takes it), else -1. NaNs
+// are passed over, as the scan's comparison passes over them.
+int FirstNearest(const float* d2, int first, int last, float& best) {
+  int g = first;
+  float least = kInfinity;
+#if defined(__SSE2__)
+  __m128 lanes = _mm_set1_ps(kInfinity);
+  // The running minimum is the second operand: a NaN in the first is dropped.
+  for (; g + 3 <= last; g += 4) lanes = _mm_min_ps(_mm_loadu_ps(d2 + g), lanes);
+  alignas(16) float four[4];
+  _mm_store_ps(four, lanes);
+  for (const float v : four) least = v < least ? v : least;
+#endif
+  for (; g <= last; ++g) least = d2[g] < least ? d2[g] : least;
+  if (!(least < best)) return -1;
+  g = first;
+#if defined(__SSE2__)
+  const __m128 target = _mm_set1_ps(least);
+  for (; g + 3 <= last; g += 4)
+    if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(d2 + g), target)) != 0) break;
+#endif
+  while (d2[g] != least) ++g;
+  best = least;
+  return g;
+}
+
+// The first group from g on (up to last + 1) that is not too far at `limit`, stepping over four
+// groups at a time when all four are: d2 > (limit + radius)^2, as the search tests one group.
+int SkipFarGroups(const float* d2, const float* radius, int g, int last, float limit) {
+#if defined(__SSE2__)
+  const __m128 lim = _mm_set1_ps(limit);
+  for (; g + 3 <= last; g += 4) {
+    const __m128 reach = _mm_add_ps(lim, _mm_loadu_ps(radius + g));
+    const __m128 far = _mm_cmpgt_ps(_mm_loadu_ps(d2 + g), _mm_mul_ps(reach, reach));
+    if (_mm_movemask_ps(far) != 0xf) break;
+  }
+#else
+  (void)d2;
+  (void)radius;
+  (void)last;
+  (void)limit;
+#endif
+  return g;
+}
 
 }  // namespace
 
@@ -131,10 +206,21 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
     int groupRange = 0;
     float group2 = kInfinity;
     for (int r = 0; r < rangeCount; ++r) {
+      const int firstGroup = rangeFirstBlock(ranges[r]) / kGroupBlocks;
       const int lastGroup = rangeLastBlock(ranges[r]) / kGroupBlocks;
-      for (int g = rangeFirstBlock(ranges[r]) / kGroupBlocks; g <= lastGroup; ++g) {
+      if (groupsCached)
+        GroupDistances2(point, groupX_.data(), groupY_.data(), groupZ_.data(), firstGroup, lastGroup,
+                        groupDistance2);
+      if (groupsCached) {
+        const int g = FirstNearest(groupDistance2, firstGroup, lastGroup, group2);
+        if (g >= 0) {
+          nearestGroup = g;
+          groupRange = r;
+        }
+        continue;
+      }
+      for (int g = firstGroup; g <= lastGroup; ++g) {
         const float d2 = glm::distance2(point, groups[g].center);
-        if (groupsCached) groupDistance2[g] = d2;
         if (d2 < group2) {
           group2 = d2;
           nearestGroup = g;
@@ -196,7 +282,14 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
     const Range& range = ranges[r];
     const int rangeFirst = rangeFirstBlock(range);
     const int rangeLast = rangeLastBlock(range);
-    for (int g = rangeFirst / kGroupBlocks; g <= rangeLast / kGroupBlocks; ++g) {
+    const int lastGroup = rangeLast / kGroupBlocks;
+    for (int g = rangeFirst / kGroupBlocks; g <= lastGroup; ++g) {
+      // The limit changes only inside a group that is searched, so runs of far groups can be
+      // stepped over together.
+      if (groupsCached) {
+        g = SkipFarGroups(groupDistance2, groupRadius_.data(), g, lastGroup, limit());
+        if (g > lastGroup) break;
+      }
       const Block& group = groups[g];
       const float g2 = groupsCached ? groupDistance2[g] : glm::distance2(point, group.center);
       if (tooFar(g2, group.radius, limit())) continue;
