@@ -16,15 +16,16 @@ namespace {
 bool gPassInUse = true;
 MeshContactCounts gCounts;
 
-// Added to the contact reach to cover rounding in the plane test and in the exact tests (metres).
-// It only lets a few more triangles through to the exact test; it never turns a contact away.
-constexpr btScalar kReachSlack = 0.05f;
+// Added to the contact reach to cover rounding in the axis tests and in the exact tests (metres):
+// ten times the rounding of coordinates a few kilometres from the origin. It only lets a few more
+// triangles through to the exact test; it never turns a contact away.
+constexpr btScalar kReachSlack = 0.01f;
 
 // Hands a triangle on to Bullet's test unless an axis separates it from the shape by more than
 // `reach`: the triangle's normal, its three edges' normals in its plane and, for a box, the box's
-// own axes. Separation along any axis is a lower bound of the distance between the two, so
-// nothing in such a triangle is within reach of the shape: Bullet's test would find no contact
-// point in it and leave the manifold as it was.
+// own axes and the crossings of its edges with the triangle's. Separation along any axis is a lower bound of
+// the distance between the two, so nothing in such a triangle is within reach of the shape: Bullet's test
+// would find no contact point in it and leave the manifold as it was.
 struct ReachFilter final : btTriangleCallback {
   enum class Kind { Sphere, Box, Other };
 
@@ -70,7 +71,19 @@ struct ReachFilter final : btTriangleCallback {
       for (int i = 0; i < 3; ++i)
         if (SeparatedAlong(basis.getColumn(i), t)) return true;
     }
-    return SeparatedAlong(e0.cross(n), t) || SeparatedAlong(e1.cross(n), t) || SeparatedAlong(e2.cross(n), t);
+    if (SeparatedAlong(e0.cross(n), t) || SeparatedAlong(e1.cross(n), t) || SeparatedAlong(e2.cross(n), t))
+      return true;
+    if (kind != Kind::Box) return false;
+    // Few triangles get this far; the box's edges against the triangle's complete the axes that
+    // can part two convex polyhedra.
+    const btMatrix3x3& basis = pose.getBasis();
+    for (int i = 0; i < 3; ++i) {
+      const btVector3 axis = basis.getColumn(i);
+      if (SeparatedAlong(axis.cross(e0), t) || SeparatedAlong(axis.cross(e1), t) ||
+          SeparatedAlong(axis.cross(e2), t))
+        return true;
+    }
+    return false;
   }
 
   // Whether the triangle's and the shape's extents along `axis` are more than `reach` apart.
@@ -169,7 +182,13 @@ void MeshContactAlgorithm::processCollision(const btCollisionObjectWrapper* body
 
   const btScalar reach = triangleMargin + triangles_.m_manifoldPtr->getContactBreakingThreshold() +
                          result->m_closestPointDistanceThreshold + kReachSlack;
-  const btTransform inMesh = mesh->getWorldTransform().inverse() * convex->getWorldTransform();
+  // Static road meshes sit at the origin: their frame is the world's (the filter only needs the
+  // shape's pose to within its slack, so skipping the identity product changes nothing).
+  const btTransform& meshPose = mesh->getWorldTransform();
+  const bool meshAtOrigin =
+      meshPose.getOrigin() == btVector3(0, 0, 0) && meshPose.getBasis() == btMatrix3x3::getIdentity();
+  const btTransform inMesh =
+      meshAtOrigin ? convex->getWorldTransform() : meshPose.inverse() * convex->getWorldTransform();
   ReachFilter filter(&triangles_, static_cast<const btConvexShape*>(convex->getCollisionShape()), inMesh,
                      reach);
   concave->processAllTriangles(&filter, triangles_.getAabbMin(), triangles_.getAabbMax());
