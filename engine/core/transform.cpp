@@ -19,26 +19,32 @@ void Transform::MarkDirty() {
 
 void Transform::SetLocalPosition(const Vector3& p) {
   localPosition_ = p;
+  localDirty_ = true;
   MarkDirty();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
   localRotation_ = glm::normalize(q);
+  localDirty_ = true;
   MarkDirty();
 }
 void Transform::SetLocalScale(const Vector3& s) {
   localScale_ = s;
+  localDirty_ = true;
   MarkDirty();
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
   if (dirty_) {
-    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(Matrix4x4(1.0f), localScale_);
+    if (localDirty_) {
+      local_ = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Matrix4x4(1.0f), localScale_);
+      localDirty_ = false;
+    }
     if (parent_ != nullptr) {
-      world_ = parent_->localToWorldMatrix() * local;
+      world_ = parent_->localToWorldMatrix() * local_;
       worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
     } else {
-      world_ = local;
+      world_ = local_;
       worldRotation_ = localRotation_;
     }
     dirty_ = false;
@@ -84,6 +90,7 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
     localPosition_ = parent_->InverseTransformPoint(p);
   }
+  localDirty_ = true;
   MarkDirty();
 }
 
@@ -165,6 +172,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
       localScale_ =
           Vector3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
     }
+    localDirty_ = true;
   }
   MarkDirty();
   const bool parentActive = parent_ == nullptr || parent_->gameObject().activeInHierarchy();

@@ -92,11 +92,15 @@ class Transform final : public Component {
   Vector3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // A carried object (a rider's part, a wheel) keeps its local pose while its parent moves every
+  // step: its local matrix is built once and reused until the local pose changes.
+  mutable Matrix4x4 local_{1.0f};
   mutable Matrix4x4 world_{1.0f};
   mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   // Placing children asks for the parent's inverse again and again while the parent stands still.
   mutable Matrix4x4 worldInverse_{1.0f};
   mutable bool dirty_ = true;
+  mutable bool localDirty_ = true;
   mutable bool inverseDirty_ = true;
   std::uint64_t version_ = 1;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -80,6 +82,79 @@ TEST_F(TransformTest, SetParentKeepsWorldPoseOrLocalPoseAsAsked) {
   // Back to the root keeps the world pose too.
   b->transform().SetParent(nullptr, true);
   ExpectNear(b->transform().localPosition(), parent->transform().TransformPoint({1, 1, 1}));
+}
+
+// The local matrix a child keeps while only its parent moves must be rebuilt by every way of
+// changing the child's own pose: the world matrix always equals one composed from scratch.
+TEST_F(TransformTest, CarriedChildMatrixFollowsEveryLocalChange) {
+  GameObject* parent = rt.CreateGameObject("Parent");
+  GameObject* other = rt.CreateGameObject("Other");
+  GameObject* child = rt.CreateGameObject("Child", &parent->transform());
+  parent->transform().SetLocalPosition({3, 1, -2});
+  parent->transform().SetLocalEulerAngles({10, 40, 0});
+  other->transform().SetLocalPosition({-4, 2, 0});
+  other->transform().SetLocalEulerAngles({0, -70, 5});
+  other->transform().SetLocalScale({1, 2, 1});
+  child->transform().SetLocalPosition({0, 0.5f, 1});
+  Transform& t = child->transform();
+
+  auto expectComposed = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const engine::Matrix4x4 local = glm::translate(engine::Matrix4x4(1.0f), t.localPosition()) *
+                                    glm::mat4_cast(t.localRotation()) *
+                                    glm::scale(engine::Matrix4x4(1.0f), t.localScale());
+    const engine::Matrix4x4 expected = t.parent()->localToWorldMatrix() * local;
+    EXPECT_EQ(t.localToWorldMatrix(), expected);
+    EXPECT_EQ(t.position(), Vector3(expected[3]));
+  };
+
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"parent moves",
+       [&] {
+         parent->transform().SetPositionAndRotation({1, 2, 3}, engine::EulerDegrees({0, 15, 0}));
+       }},
+      {"local position",
+       [&] {
+         t.SetLocalPosition({1, -1, 2});
+       }},
+      {"parent turns",
+       [&] {
+         parent->transform().SetLocalEulerAngles({0, 0, 30});
+       }},
+      {"local rotation",
+       [&] {
+         t.SetLocalEulerAngles({20, 0, 0});
+       }},
+      {"local scale",
+       [&] {
+         t.SetLocalScale({2, 1, 0.5f});
+       }},
+      {"world position",
+       [&] {
+         t.SetPosition({7, 0, 1});
+       }},
+      {"world rotation",
+       [&] {
+         t.SetRotation(engine::EulerDegrees({0, 90, 0}));
+       }},
+      {"both at once",
+       [&] {
+         t.SetPositionAndRotation({0, 3, 0}, engine::EulerDegrees({5, 5, 5}));
+       }},
+      {"new parent, world kept", [&] { t.SetParent(&other->transform(), true); }},
+      {"new parent moves",
+       [&] {
+         other->transform().SetLocalPosition({0, 0, 9});
+       }},
+  };
+  expectComposed("start");
+  for (const auto& s : steps) {
+    s.change();
+    expectComposed(s.name);
+  }
 }
 
 TEST_F(TransformTest, SetParentRefusesCycles) {
