@@ -1,6 +1,7 @@
 #pragma once
 // Object: the base of game objects and components. Every object has a generation-checked id, so a
 // Ref<T> to a destroyed object reads as empty instead of dangling.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class Object {
   std::int64_t GetInstanceID() const { return (static_cast<std::int64_t>(id_.generation) << 32) | id_.index; }
 
   /// Looks a live object up by id; nullptr once it is destroyed.
+  /// Inline: every Ref read is one (hundreds a physics step).
   static Object* Find(ObjectId id);
 
  protected:
@@ -34,6 +36,28 @@ class Object {
  private:
   ObjectId id_;
 };
+
+namespace detail {
+/// One entry of the id table: the object in it and the generation its id must carry.
+struct ObjectSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 0;
+};
+/// Where the id table's entries are (set by the first object, moved as the table grows); empty
+/// before any object exists, when no id can be found anyway. Slot 0 ("none") holds no object.
+struct ObjectTableView {
+  const ObjectSlot* slots = nullptr;
+  std::size_t count = 0;
+};
+extern ObjectTableView gObjectTable;
+}  // namespace detail
+
+inline Object* Object::Find(ObjectId id) {
+  const detail::ObjectTableView& t = detail::gObjectTable;
+  if (id.index >= t.count) return nullptr;
+  const detail::ObjectSlot& s = t.slots[id.index];
+  return s.generation == id.generation ? s.object : nullptr;
+}
 
 /// A reference that reads as empty once its object is destroyed.
 template <class T>
