@@ -375,6 +375,14 @@ void Spline::BuildBounds() {
       group.radius = std::max(group.radius, glm::distance(group.center, block.center) + block.radius);
     }
   }
+  blockX_.resize(blocks_.size());
+  blockY_.resize(blocks_.size());
+  blockZ_.resize(blocks_.size());
+  for (size_t b = 0; b < blocks_.size(); ++b) {
+    blockX_[b] = blocks_[b].center.x;
+    blockY_[b] = blocks_[b].center.y;
+    blockZ_[b] = blocks_[b].center.z;
+  }
   groupX_.resize(groups_.size());
   groupY_.resize(groups_.size());
   groupZ_.resize(groups_.size());

@@ -185,6 +185,8 @@ class Spline {
 
   SplineSample ProjectRange(const Vector3& point, const Range* ranges, int rangeCount) const;
   float ChordDistance(int interval, const Vector3& point) const;
+  /// out[j - first] = ChordDistance(j, point) for j in first..last (at most a block), four at a time.
+  void ChordDistances(const Vector3& point, int first, int last, float* out) const;
   double Refine(int interval, float uLo, float uHi, const Vector3& point, float& uOut) const;
 
   std::vector<SplinePoint> points_;
@@ -197,7 +199,8 @@ class Spline {
   /// The groups' centres and radii again, one array per coordinate, so a projection measures
   /// four groups at a time.
   std::vector<float> groupX_, groupY_, groupZ_, groupRadius_;
-  std::vector<int> buckets_;  ///< interval holding distance k * bucketLength_
+  std::vector<float> blockX_, blockY_, blockZ_;  ///< the blocks' centres likewise
+  std::vector<int> buckets_;                     ///< interval holding distance k * bucketLength_
   float bucketLength_ = 1.0f;
   float length_ = 0.0f;
   bool closed_ = false;

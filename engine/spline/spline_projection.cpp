@@ -3,6 +3,7 @@
 // first, then chords with their slack), and the nearest point is then solved on the curve itself.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include <glm/gtx/norm.hpp>
@@ -25,11 +26,13 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Groups whose distances a projection keeps on the stack between its two passes (a 25 km road).
 constexpr int kCachedGroups = 512;
 
-// out[g] = squared distance from `point` to group g's centre, for g in first..last; the same
-// operations in the same order as glm::distance2, four groups at a time where the machine can.
-void GroupDistances2(const Vector3& point, const float* x, const float* y, const float* z, int first,
-                     int last, float* out) {
+// out[i - first] = squared distance from `point` to centre i (x[i], y[i], z[i]), for i in
+// first..last; the same operations in the same order as glm::distance2, four at a time where the
+// machine can.
+void Distances2(const Vector3& point, const float* x, const float* y, const float* z, int first, int last,
+                float* out) {
   int g = first;
+  out -= first;
 #if defined(__SSE2__)
   const __m128 px = _mm_set1_ps(point.x);
   const __m128 py = _mm_set1_ps(point.y);
@@ -96,7 +99,54 @@ int SkipFarGroups(const float* d2, const float* radius, int g, int last, float l
   return g;
 }
 
+#if defined(__SSE2__)
+// std::clamp(v, 0, 1) on four lanes: v < 0 gives 0, then 1 < v gives 1, else v (NaN stays NaN).
+__m128 ClampUnit(__m128 v) {
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 low = _mm_andnot_ps(_mm_cmplt_ps(v, _mm_setzero_ps()), v);
+  const __m128 high = _mm_cmplt_ps(one, low);
+  return _mm_or_ps(_mm_and_ps(high, one), _mm_andnot_ps(high, low));
+}
+#endif
+
 }  // namespace
+
+void Spline::ChordDistances(const Vector3& point, int first, int last, float* out) const {
+  int j = first;
+#if defined(__SSE2__)
+  const __m128 px = _mm_set1_ps(point.x);
+  const __m128 py = _mm_set1_ps(point.y);
+  const __m128 pz = _mm_set1_ps(point.z);
+  static_assert(offsetof(Node, position) == 0 && offsetof(Node, distance) == 3 * sizeof(float),
+                "a node's position and distance are read as four floats");
+  for (; j + 3 <= last; j += 4) {
+    // Four nodes (position, distance) and four chords (vector, 1 / squared length), turned into
+    // one register per coordinate.
+    __m128 n0 = _mm_loadu_ps(&nodes_[static_cast<size_t>(j)].position.x);
+    __m128 n1 = _mm_loadu_ps(&nodes_[static_cast<size_t>(j) + 1].position.x);
+    __m128 n2 = _mm_loadu_ps(&nodes_[static_cast<size_t>(j) + 2].position.x);
+    __m128 n3 = _mm_loadu_ps(&nodes_[static_cast<size_t>(j) + 3].position.x);
+    _MM_TRANSPOSE4_PS(n0, n1, n2, n3);
+    __m128 c0 = _mm_loadu_ps(&chords_[static_cast<size_t>(j)].x);
+    __m128 c1 = _mm_loadu_ps(&chords_[static_cast<size_t>(j) + 1].x);
+    __m128 c2 = _mm_loadu_ps(&chords_[static_cast<size_t>(j) + 2].x);
+    __m128 c3 = _mm_loadu_ps(&chords_[static_cast<size_t>(j) + 3].x);
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    // As ChordDistance, lane by lane.
+    const __m128 apx = _mm_sub_ps(px, n0);
+    const __m128 apy = _mm_sub_ps(py, n1);
+    const __m128 apz = _mm_sub_ps(pz, n2);
+    const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(apx, c0), _mm_mul_ps(apy, c1)), _mm_mul_ps(apz, c2));
+    const __m128 t = ClampUnit(_mm_mul_ps(dot, c3));
+    const __m128 ex = _mm_sub_ps(apx, _mm_mul_ps(c0, t));
+    const __m128 ey = _mm_sub_ps(apy, _mm_mul_ps(c1, t));
+    const __m128 ez = _mm_sub_ps(apz, _mm_mul_ps(c2, t));
+    const __m128 e2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey)), _mm_mul_ps(ez, ez));
+    _mm_storeu_ps(out + (j - first), _mm_sqrt_ps(e2));
+  }
+#endif
+  for (; j <= last; ++j) out[j - first] = ChordDistance(j, point);
+}
 
 float Spline::ChordDistance(int interval, const Vector3& point) const {
   const Vector3 ap = point - nodes_[static_cast<size_t>(interval)].position;
@@ -157,7 +207,6 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
   const int intervals = IntervalCount();
   const int blockCount = static_cast<int>(blocks_.size());
   const Node* nodes = nodes_.data();
-  const Vector4* chords = chords_.data();
   const float* slack = slack_.data();
   const Block* blocks = blocks_.data();
   const Block* groups = groups_.data();
@@ -173,29 +222,19 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
     return blockFirst(b) >= r.first && blockLast(b) <= r.last && !cutFirst(r, blockFirst(b)) &&
            !cutLast(r, blockLast(b));
   };
-  // Distance from the point to the chord of interval j (as ChordDistance, written out here so the
-  // scan below does not pay a call per chord).
-  auto chordDistance = [&](int j) {
-    const Vector3 ap = point - nodes[j].position;
-    const Vector4& chord = chords[j];
-    const Vector3 ab(chord);
-    const float t = std::clamp(glm::dot(ap, ab) * chord.w, 0.0f, 1.0f);
-    return glm::length(ap - ab * t);
-  };
   // True when no road within a sphere `d2` (squared) away can come nearer than `limit` (no root).
   auto tooFar = [](float d2, float radius, float limit) {
     const float reach = limit + radius;
     return d2 > reach * reach;
   };
 
-  // Squared distances to the groups and to the blocks of the nearest group, and the chord distances
-  // of the nearest block, are kept from the first pass for the second: the same values, once.
+  // Squared distances to the groups and the chord distances of the nearest block are kept from the
+  // first pass for the second: the same values, once.
   float groupDistance2[kCachedGroups];
   const bool groupsCached = static_cast<int>(groups_.size()) <= kCachedGroups;
-  float blockDistance2[kGroupBlocks];
-  bool blockCached[kGroupBlocks] = {};
-  int cachedGroup = -1;
   float nearChord[kBlockIntervals];
+  float blockDistance2[kGroupBlocks];    // the blocks of the group being looked at
+  float chordDistance[kBlockIntervals];  // the chords of the block being looked at
 
   // An upper bound on the answer from the chords of one block near the point: the block wholly in
   // the window nearest to it within the nearest group, else within the whole window; a window
@@ -209,8 +248,8 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
       const int firstGroup = rangeFirstBlock(ranges[r]) / kGroupBlocks;
       const int lastGroup = rangeLastBlock(ranges[r]) / kGroupBlocks;
       if (groupsCached)
-        GroupDistances2(point, groupX_.data(), groupY_.data(), groupZ_.data(), firstGroup, lastGroup,
-                        groupDistance2);
+        Distances2(point, groupX_.data(), groupY_.data(), groupZ_.data(), firstGroup, lastGroup,
+                   groupDistance2 + firstGroup);
       if (groupsCached) {
         const int g = FirstNearest(groupDistance2, firstGroup, lastGroup, group2);
         if (g >= 0) {
@@ -233,12 +272,10 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
       const Range& range = ranges[groupRange];
       const int first = std::max(groupFirstBlock(nearestGroup), rangeFirstBlock(range));
       const int last = std::min(groupLastBlock(nearestGroup), rangeLastBlock(range));
-      cachedGroup = nearestGroup;
+      Distances2(point, blockX_.data(), blockY_.data(), blockZ_.data(), first, last, blockDistance2);
       for (int b = first; b <= last; ++b) {
         if (!inside(range, b)) continue;
-        const float d2 = glm::distance2(point, blocks[b].center);
-        blockDistance2[b - groupFirstBlock(nearestGroup)] = d2;
-        blockCached[b - groupFirstBlock(nearestGroup)] = true;
+        const float d2 = blockDistance2[b - first];
         if (d2 < block2) {
           block2 = d2;
           nearestBlock = b;
@@ -260,16 +297,13 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
   if (nearestBlock >= 0) {
     const int first = blockFirst(nearestBlock);
     const int last = blockLast(nearestBlock);
-    for (int j = first; j <= last; ++j) {
-      const float d = chordDistance(j);
-      nearChord[j - first] = d;
-      bound = std::min(bound, d + slack[j]);
-    }
+    ChordDistances(point, first, last, nearChord);
+    for (int j = first; j <= last; ++j) bound = std::min(bound, nearChord[j - first] + slack[j]);
   } else {
     for (int r = 0; r < rangeCount; ++r) {
       for (int j = ranges[r].first; j <= ranges[r].last; ++j) {
         if (cutFirst(ranges[r], j) || cutLast(ranges[r], j)) continue;
-        bound = std::min(bound, chordDistance(j) + slack[j]);
+        bound = std::min(bound, ChordDistance(j, point) + slack[j]);
       }
     }
   }
@@ -295,16 +329,16 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
       if (tooFar(g2, group.radius, limit())) continue;
       const int firstBlock = std::max(groupFirstBlock(g), rangeFirst);
       const int lastBlock = std::min(groupLastBlock(g), rangeLast);
+      Distances2(point, blockX_.data(), blockY_.data(), blockZ_.data(), firstBlock, lastBlock,
+                 blockDistance2);
       for (int b = firstBlock; b <= lastBlock; ++b) {
-        const Block& block = blocks[b];
-        const int slot = b - groupFirstBlock(g);
-        const float b2 = g == cachedGroup && blockCached[slot] ? blockDistance2[slot]
-                                                               : glm::distance2(point, block.center);
-        if (tooFar(b2, block.radius, limit())) continue;
+        if (tooFar(blockDistance2[b - firstBlock], blocks[b].radius, limit())) continue;
         const int first = std::max(range.first, blockFirst(b));
         const int last = std::min(range.last, blockLast(b));
+        // Every chord of a block looked at is measured (the tests below need them all).
+        if (b != nearestBlock) ChordDistances(point, first, last, chordDistance);
         for (int j = first; j <= last; ++j) {
-          const float chord = b == nearestBlock ? nearChord[j - blockFirst(b)] : chordDistance(j);
+          const float chord = b == nearestBlock ? nearChord[j - blockFirst(b)] : chordDistance[j - first];
           if (chord - slack[j] > limit()) continue;
           const float u0 = nodes[j].u;
           const float u1 = IntervalEndU(j);
