@@ -3,6 +3,9 @@
 // the same mesh are also stepped by Bullet alone (two ray-cast springs per body, no engine layer),
 // in the same run, so the report shows both costs and what the engine adds (their ratio). Each
 // reports heap allocations per step, Bullet's own included (both must be 0 once warm).
+// BM_BankedRoadStep rides bodies like a race's motorbikes (two end spheres and a middle box) over a
+// banked road whose triangles span its whole width, with the engine's mesh contact pass (/1) and
+// with Bullet's own (/0): the two move alike, the difference is the narrow phase's cost.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -20,6 +23,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/detail/mesh_contact.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -156,6 +160,92 @@ struct EngineRace {
   }
 };
 
+// ---- a banked road of full-width triangles, compound bodies -------------------------------------
+
+constexpr float kBankSlope = 0.18f;  // rise across per metre (about 10 degrees)
+
+RoadMesh BuildBankedRoad() {
+  RoadMesh m;
+  for (int i = 0; i <= kSegments; ++i) {
+    const float z = kRoadLength * static_cast<float>(i) / kSegments;
+    for (float x : {-0.5f * kRoadWidth, 0.5f * kRoadWidth})
+      m.vertices.emplace_back(x, RoadHeight(z) + kBankSlope * x, z);
+  }
+  for (int i = 0; i < kSegments; ++i) {
+    const auto a = static_cast<std::uint32_t>(i * 2);
+    m.indices.insert(m.indices.end(), {a, a + 2, a + 1, a + 1, a + 2, a + 3});
+  }
+  return m;
+}
+
+struct BankedRace {
+  engine::Runtime runtime;
+  std::unique_ptr<engine::PhysicsWorld> world;
+  std::vector<engine::Rigidbody*> bodies;
+  std::vector<engine::WheelCollider*> rear;
+
+  explicit BankedRace(bool enginePass) {
+    engine::detail::UseMeshContactPass(enginePass);
+    world = std::make_unique<engine::PhysicsWorld>(runtime);
+    engine::detail::UseMeshContactPass(true);
+    static const RoadMesh road = BuildBankedRoad();
+    engine::GameObject* roadObject = runtime.CreateGameObject("Road");
+    roadObject->AddComponent<engine::MeshCollider>()->SetSharedMesh(
+        engine::TriangleMesh::Create(road.vertices, road.indices, "bench banked road"));
+    for (int i = 0; i < kBikes; ++i) {
+      engine::GameObject* bike = runtime.CreateGameObject("Bike" + std::to_string(i));
+      const float x = LaneX(i);
+      bike->transform().SetPosition(Vector3(x, RoadHeight(StartZ(i)) + kBankSlope * x + 0.9f, StartZ(i)));
+      auto* rb = bike->AddComponent<engine::Rigidbody>();
+      rb->SetMass(kMass);
+      rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotationY |
+                         engine::RigidbodyConstraints::FreezeRotationZ);
+      engine::GameObject* middle = runtime.CreateGameObject("Middle", &bike->transform());
+      middle->AddComponent<engine::BoxCollider>()->SetSize(kBodySize);
+      for (float z : {kWheelZ, -kWheelZ}) {
+        engine::GameObject* end = runtime.CreateGameObject("End", &bike->transform());
+        end->transform().SetLocalPosition(Vector3(0.0f, 0.0f, z));
+        end->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+        engine::GameObject* w = runtime.CreateGameObject("Wheel", &bike->transform());
+        w->transform().SetLocalPosition(Vector3(0.0f, kWheelY, z));
+        auto* wheel = w->AddComponent<engine::WheelCollider>();
+        wheel->SetRadius(kRadius);
+        wheel->SetSuspensionDistance(kTravel);
+        wheel->SetSuspensionSpring(engine::JointSpring{kSpring, kDamper, 0.0f});
+        if (z < 0.0f) rear.push_back(wheel);
+      }
+      bodies.push_back(rb);
+    }
+  }
+
+  void Step() {
+    for (int i = 0; i < kBikes; ++i) {
+      engine::Rigidbody* rb = bodies[static_cast<std::size_t>(i)];
+      Vector3 v = rb->velocity();
+      rear[static_cast<std::size_t>(i)]->SetMotorTorque(v.z < kTopSpeed ? kDriveTorque : 0.0f);
+      v.x = 0.0f;  // tyres hold the bike in its lane across the bank
+      if (glm::length(v) > kTopSpeed) v *= kTopSpeed / glm::length(v);
+      rb->SetVelocity(v);
+      const Vector3 p = rb->position();
+      if (p.z > kEndZ) rb->SetPosition(Vector3(p.x, p.y - RoadHeight(p.z) + RoadHeight(kStartZ), kStartZ));
+    }
+    world->PhysicsStep(kDt);
+  }
+
+  float MeanSpeed() const {
+    float sum = 0.0f;
+    for (const engine::Rigidbody* rb : bodies) sum += rb->velocity().z;
+    return sum / kBikes;
+  }
+};
+
+struct BankedRaceBullet final : BankedRace {
+  BankedRaceBullet() : BankedRace(false) {}
+};
+struct BankedRaceEngine final : BankedRace {
+  BankedRaceEngine() : BankedRace(true) {}
+};
+
 // ---- Bullet alone --------------------------------------------------------------------------------
 
 struct BulletRace {
@@ -254,8 +344,15 @@ void BM_EngineStep(benchmark::State& state) {
 void BM_BulletStep(benchmark::State& state) {
   RunRace<BulletRace>(state);
 }
+void BM_BankedRoadStep(benchmark::State& state) {
+  if (state.range(0) != 0)
+    RunRace<BankedRaceEngine>(state);
+  else
+    RunRace<BankedRaceBullet>(state);
+}
 BENCHMARK(BM_EngineStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BulletStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BankedRoadStep)->ArgName("pass")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Prints, after the table, what one engine step costs against one Bullet-alone step.
 class RatioReporter final : public benchmark::ConsoleReporter {
