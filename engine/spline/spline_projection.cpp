@@ -2,6 +2,7 @@
 // window of fractions. The arc-length table narrows the search to a few chords (block spheres
 // first, then chords with their slack), and the nearest point is then solved on the curve itself.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -97,6 +98,23 @@ int SkipFarGroups(const float* d2, const float* radius, int g, int last, float l
   (void)limit;
 #endif
   return g;
+}
+
+// Bit i set where chord[i] - slack[i] > limit does not hold (i < count <= 32): the chords the
+// search would go on to solve at this limit, as its own test picks them.
+unsigned CloseChords(const float* chord, const float* slack, int count, float limit) {
+  unsigned close = 0;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128 lim = _mm_set1_ps(limit);
+  for (; i + 4 <= count; i += 4) {
+    const __m128 far = _mm_cmpgt_ps(_mm_sub_ps(_mm_loadu_ps(chord + i), _mm_loadu_ps(slack + i)), lim);
+    close |= static_cast<unsigned>(~_mm_movemask_ps(far) & 0xf) << i;
+  }
+#endif
+  for (; i < count; ++i)
+    if (!(chord[i] - slack[i] > limit)) close |= 1u << i;
+  return close;
 }
 
 #if defined(__SSE2__)
@@ -337,9 +355,13 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
         const int last = std::min(range.last, blockLast(b));
         // Every chord of a block looked at is measured (the tests below need them all).
         if (b != nearestBlock) ChordDistances(point, first, last, chordDistance);
-        for (int j = first; j <= last; ++j) {
-          const float chord = b == nearestBlock ? nearChord[j - blockFirst(b)] : chordDistance[j - first];
-          if (chord - slack[j] > limit()) continue;
+        const float* chordOf = b == nearestBlock ? nearChord + (first - blockFirst(b)) : chordDistance;
+        // Chords too far at the limit now stay too far (it only falls); the rest are tested again
+        // in order, as the limit may fall with each one solved.
+        for (unsigned close = CloseChords(chordOf, slack + first, last - first + 1, limit()); close != 0;
+             close &= close - 1) {
+          const int j = first + std::countr_zero(close);
+          if (chordOf[j - first] - slack[j] > limit()) continue;
           const float u0 = nodes[j].u;
           const float u1 = IntervalEndU(j);
           const float lo = cutFirst(range, j) ? std::clamp(range.uStart, u0, u1) : u0;
