@@ -15,10 +15,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const {
-  return gameObject_->transform();
-}
-
 const std::string& Component::name() const {
   return gameObject_->name();
 }

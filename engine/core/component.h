@@ -34,7 +34,8 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& gameObject() const { return *gameObject_; }
-  Transform& transform() const;
+  /// Inline: read everywhere, every step (the object's Transform never changes).
+  Transform& transform() const { return *transform_; }
   const std::string& name() const;
   /// Registered type name, or a readable C++ name for unregistered types.
   const std::string& TypeName() const;
@@ -90,6 +91,7 @@ class Component : public Object {
   friend class Runtime;
 
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;  // the object's, set with gameObject_
   const ComponentType* type_ = nullptr;
   std::uint64_t order_ = 0;  // creation order key: steps run in this order
   std::uint32_t steps_ = 0;  // Step flags of the type

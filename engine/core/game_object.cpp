@@ -27,6 +27,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c, std::uint32_t 
 void GameObject::Attach(std::unique_ptr<Component> c, std::uint32_t steps, const ComponentType* type) {
   Component* raw = c.get();
   raw->gameObject_ = this;
+  raw->transform_ = transform_;
   raw->type_ = type;
   raw->steps_ = steps;
   raw->order_ = (creationOrder_ << 20) | nextComponentOrder_++;
