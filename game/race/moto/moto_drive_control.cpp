@@ -375,7 +375,7 @@ void MotoDriveControl::AdjustTorque(float forwardSlip) {
 void MotoDriveControl::SteerHelper() {
   if (isFloor || ground_time < kSteerHelperAfter) return;
   engine::Rigidbody& body = *stepBody_;
-  const float y = transform().eulerAngles().y;
+  const float y = HeadingDegrees(transform().rotation());
   if (std::fabs(m_OldRotation - y) < kSteerHelperJump) {
     const float turn = (y - m_OldRotation) * m_SteerHelper;
     const float axisLength = glm::length(GroundNormal);

@@ -1,6 +1,7 @@
 #pragma once
 // The drive model's small vocabularies: which wheels pull, when and from where the ground normal is
 // read, and the unit speeds are shown in. Scenes write them by name.
+#include "engine/core/math_types.h"
 #include "engine/scene/fields.h"
 
 namespace RaceGame::Moto {
@@ -17,6 +18,10 @@ enum class GroundNormalType : int { SampleRotation = 0, SampleUp = 1, Setting = 
 
 /// Unit of the displayed speed and of the speed cap.
 enum class SpeedType : int { MPH = 0, KPH = 1 };
+
+/// The heading of a rotation, degrees in [0, 360): bit for bit the y of engine::ToEulerDegrees(q),
+/// worked out without the other two angles (the steer helper reads only this one every step).
+float HeadingDegrees(const engine::Quaternion& q);
 
 }  // namespace RaceGame::Moto
 
