@@ -71,8 +71,9 @@ MeshFilter::RoadSeen MeshFilter::LookAtRoad() const {
   if (r == nullptr) return s;
   const RoadMeshData& data = r->mesh();
   s.road = r->Id();
-  s.surface = r->surfaceMesh();
-  s.walls = r->wallMesh();
+  // Every build makes new pieces: the first of each tells a rebuild apart.
+  if (!r->surfaceMeshes().empty()) s.surface = r->surfaceMeshes().front();
+  if (!r->wallMeshes().empty()) s.walls = r->wallMeshes().front();
   s.vertices = data.vertices.size();
   s.indices = data.indices.size();
   if (!data.vertices.empty()) {

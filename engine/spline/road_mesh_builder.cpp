@@ -64,6 +64,7 @@ std::string RoadMeshSettings::Check() const {
   if (!FiniteLength(shoulderWidth)) return "shoulderWidth: must be a finite length of at least 0";
   if (!FiniteLength(wallHeight)) return "wallHeight: must be a finite length of at least 0";
   if (!FiniteLength(wallThickness)) return "wallThickness: must be a finite length of at least 0";
+  if (!FiniteLength(pieceLength)) return "pieceLength: must be a finite length of at least 0";
   for (size_t i = 0; i < widths.size(); ++i) {
     const RoadWidthStretch& s = widths[i];
     const std::string at = "widths[" + std::to_string(i) + "]";
@@ -109,21 +110,74 @@ void RoadMeshData::Clear() {
 void RoadMeshData::Extract(std::uint32_t kindMask, std::vector<Vector3>& outVertices,
                            std::vector<std::uint32_t>& outIndices,
                            const std::function<Vector3(const Vector3&)>& transform) const {
+  std::vector<std::uint32_t> remap(vertices.size(), std::numeric_limits<std::uint32_t>::max());
+  Extract(kindMask, 0, triangleCount(), RoadSide::Both, outVertices, outIndices, remap, transform);
+}
+
+RoadSide RoadMeshData::SideOf(int triangle) const {
+  if (verticesPerRow != kRowVertices) return RoadSide::Both;
+  // Every corner of a wall triangle is one of its wall's columns.
+  const std::uint32_t column = indices[static_cast<size_t>(triangle) * 3] % kRowVertices;
+  if (column >= kLeftWallInnerBottom && column <= kLeftWallOuterBottom) return RoadSide::Left;
+  if (column >= kRightWallInnerBottom && column <= kRightWallOuterBottom) return RoadSide::Right;
+  return RoadSide::Both;
+}
+
+void RoadMeshData::Extract(std::uint32_t kindMask, int firstTriangle, int endTriangle, RoadSide side,
+                           std::vector<Vector3>& outVertices, std::vector<std::uint32_t>& outIndices,
+                           std::vector<std::uint32_t>& remap,
+                           const std::function<Vector3(const Vector3&)>& transform) const {
   outVertices.clear();
   outIndices.clear();
   constexpr std::uint32_t kUnused = std::numeric_limits<std::uint32_t>::max();
-  std::vector<std::uint32_t> remap(vertices.size(), kUnused);
-  for (size_t t = 0; t < triangleKinds.size(); ++t) {
+  if (remap.size() < vertices.size()) remap.resize(vertices.size(), kUnused);
+  const auto first = static_cast<size_t>(std::max(firstTriangle, 0));
+  const auto end = std::min(static_cast<size_t>(std::max(endTriangle, 0)), triangleKinds.size());
+  std::vector<std::uint32_t> used;  // the vertices taken, to clear their entries afterwards
+  for (size_t t = first; t < end; ++t) {
     if ((kindMask & RoadKindBit(triangleKinds[t])) == 0) continue;
+    if (side != RoadSide::Both && SideOf(static_cast<int>(t)) != side) continue;
     for (size_t k = 0; k < 3; ++k) {
       const std::uint32_t v = indices[t * 3 + k];
       if (remap[v] == kUnused) {
         remap[v] = static_cast<std::uint32_t>(outVertices.size());
         outVertices.push_back(transform ? transform(vertices[v]) : vertices[v]);
+        used.push_back(v);
       }
       outIndices.push_back(remap[v]);
     }
   }
+  for (std::uint32_t v : used) remap[v] = kUnused;
+}
+
+void RoadMeshData::PieceStarts(float pieceLength, std::vector<int>& out) const {
+  out.clear();
+  const int triangles = triangleCount();
+  if (triangles == 0 || rowDistances.empty()) return;
+  // The road's length: an open road ends on its last row; a closed one's last step ends where it began.
+  float length = rowDistances.back();
+  const int steps = StepOf(triangles - 1) + 1;
+  if (steps > static_cast<int>(rowDistances.size()) - 1 && rowDistances.size() > 1) {
+    const float lastStep = rowDistances.back() - rowDistances[rowDistances.size() - 2];
+    length += lastStep;  // close enough for cutting: pieces need not be exact
+  }
+  int count = 1;
+  if (std::isfinite(pieceLength) && pieceLength > 0.0f && length > pieceLength)
+    count = std::max(1, static_cast<int>(std::lround(length / pieceLength)));
+  const float each = length / static_cast<float>(count);
+  out.push_back(0);
+  int piece = 0;
+  for (int t = 0; t < triangles; ++t) {
+    // A step belongs to the piece its start lies in; a new piece starts on its first step.
+    const int step = StepOf(t);
+    const float start = rowDistances[static_cast<size_t>(step)];
+    const int p = std::min(count - 1, static_cast<int>(start / each));
+    if (p > piece) {
+      piece = p;
+      out.push_back(t);
+    }
+  }
+  out.push_back(triangles);
 }
 
 void RoadMeshBuilder::Build(const Spline& spline, const RoadMeshSettings& settings, RoadMeshData& out,

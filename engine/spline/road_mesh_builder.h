@@ -65,6 +65,10 @@ struct RoadMeshSettings {
   float wallHeight = 0.8f;               ///< metres above the road plane (0: no walls)
   float wallThickness = 0.4f;            ///< metres (0: a wall is just its inner face)
   std::vector<RoadWallGap> wallGaps;
+  /// Length of road each collider piece covers, metres (0: one piece for the whole road). Short
+  /// pieces let the physics skip the road far from a body or a ray; the road is cut into pieces
+  /// of equal length as near this as whole pieces allow.
+  float pieceLength = 40.0f;
 
   /// First problem, e.g. "widths[2].width: must be a finite length of at least 0"; empty when sound.
   /// The builder copes with what is reported (defaults for bad lengths, bad stretches skipped).
@@ -92,6 +96,26 @@ struct RoadMeshData {
   void Extract(std::uint32_t kindMask, std::vector<Vector3>& outVertices,
                std::vector<std::uint32_t>& outIndices,
                const std::function<Vector3(const Vector3&)>& transform = {}) const;
+  /// As above, over triangles [firstTriangle, endTriangle) only, and of those only the ones on
+  /// `side` (Left or Right: that wall's triangles; Both: every side). `remap` is scratch space, one
+  /// entry per vertex, all ~0u before the call and left so after it (so a road cut into many
+  /// pieces is extracted in time proportional to its size).
+  void Extract(std::uint32_t kindMask, int firstTriangle, int endTriangle, RoadSide side,
+               std::vector<Vector3>& outVertices, std::vector<std::uint32_t>& outIndices,
+               std::vector<std::uint32_t>& remap,
+               const std::function<Vector3(const Vector3&)>& transform = {}) const;
+  /// Which wall a triangle belongs to (Left or Right), or Both for the strip and shoulders.
+  RoadSide SideOf(int triangle) const;
+  /// The step between rows a triangle lies in (triangles come in the order of their steps).
+  int StepOf(int triangle) const {
+    return verticesPerRow > 0 ? static_cast<int>(indices[static_cast<size_t>(triangle) * 3] /
+                                                 static_cast<std::uint32_t>(verticesPerRow))
+                              : 0;
+  }
+  /// Where the road's collider pieces begin: `out` gets the first triangle of each piece and, last,
+  /// the triangle count (so piece p is [out[p], out[p + 1])). Pieces hold whole steps, neighbours
+  /// share the row of vertices between them. Empty for an empty mesh.
+  void PieceStarts(float pieceLength, std::vector<int>& out) const;
 };
 
 class RoadMeshBuilder {

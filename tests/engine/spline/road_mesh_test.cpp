@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,6 +39,12 @@ Vector3 Corner(const RoadMeshData& m, int triangle, int k) {
 
 Vector3 Centroid(const RoadMeshData& m, int triangle) {
   return (Corner(m, triangle, 0) + Corner(m, triangle, 1) + Corner(m, triangle, 2)) / 3.0f;
+}
+
+int TrianglesOf(const std::vector<std::shared_ptr<const engine::TriangleMesh>>& pieces) {
+  int n = 0;
+  for (const auto& p : pieces) n += p->triangleCount();
+  return n;
 }
 
 Vector3 Normal(const RoadMeshData& m, int triangle) {
@@ -256,13 +263,12 @@ TEST_F(RoadMeshComponentTest, BuildsFromSceneFieldsAndHandsTheTrianglesToTheColl
   EXPECT_NE(surface->tag(), RoadMesh::kNotGroundTag);
   EXPECT_EQ(&surface->transform().parent()->gameObject(), roots[0]);
 
-  ASSERT_NE(track->surfaceMesh(), nullptr);
-  ASSERT_NE(track->wallMesh(), nullptr);
-  EXPECT_EQ(track->surfaceMesh()->triangleCount(),
+  ASSERT_FALSE(track->surfaceMeshes().empty());
+  ASSERT_FALSE(track->wallMeshes().empty());
+  EXPECT_EQ(TrianglesOf(track->surfaceMeshes()),
             mesh.CountOf(RoadSurfaceKind::Road) + mesh.CountOf(RoadSurfaceKind::Shoulder));
-  EXPECT_EQ(track->wallMesh()->triangleCount(), mesh.CountOf(RoadSurfaceKind::Wall));
-  EXPECT_EQ(track->wallMesh()->triangleCount(), 12 * 100 - 6 * 10)
-      << "ten steps of the left wall are left out";
+  EXPECT_EQ(TrianglesOf(track->wallMeshes()), mesh.CountOf(RoadSurfaceKind::Wall));
+  EXPECT_EQ(TrianglesOf(track->wallMeshes()), 12 * 100 - 6 * 10) << "ten steps of the left wall are left out";
 }
 
 TEST_F(RoadMeshComponentTest, CollidersFollowTheRoadObjectsPoseAndRebuildsReuseThem) {
@@ -273,16 +279,16 @@ TEST_F(RoadMeshComponentTest, CollidersFollowTheRoadObjectsPoseAndRebuildsReuseT
   auto* track = go->AddComponent<RoadMesh>();
   track->spline = road;
   runtime->EndBatch();
-  ASSERT_NE(track->surfaceMesh(), nullptr);
+  ASSERT_FALSE(track->surfaceMeshes().empty());
   // Collider vertices are in the collider object's space: 10 m to the left of the world mesh.
-  const Vector3 lo = track->surfaceMesh()->boundsMin();
+  const Vector3 lo = track->surfaceMeshes().front()->boundsMin();
   EXPECT_NEAR(lo.x, -10.0f - 6.0f - 1.5f, 1e-4f);
 
   engine::GameObject* surface = track->surfaceObject();
   track->settings.width = 20.0f;
   track->Build();
   EXPECT_EQ(track->surfaceObject(), surface) << "a rebuild keeps the collider objects";
-  EXPECT_NEAR(track->surfaceMesh()->boundsMin().x, -10.0f - 10.0f - 1.5f, 1e-4f);
+  EXPECT_NEAR(track->surfaceMeshes().front()->boundsMin().x, -10.0f - 10.0f - 1.5f, 1e-4f);
   EXPECT_TRUE(Errors().empty()) << testing::PrintToString(Errors());
 }
 
@@ -296,7 +302,7 @@ TEST_F(RoadMeshComponentTest, ARayFromAboveLandsOnTheSurfaceOrTheWallsAndNotInAG
   track->spline = road;
   track->settings.wallGaps.push_back({300.0f, 340.0f, RoadSide::Both});
   runtime->EndBatch();
-  ASSERT_NE(track->surfaceMesh(), nullptr);
+  ASSERT_FALSE(track->surfaceMeshes().empty());
 
   struct Probe {
     const char* what;
@@ -325,7 +331,8 @@ TEST_F(RoadMeshComponentTest, ARayFromAboveLandsOnTheSurfaceOrTheWallsAndNotInAG
     }
     ASSERT_TRUE(any) << p.what;
     ASSERT_NE(hit.collider, nullptr) << p.what;
-    EXPECT_EQ(&hit.collider->gameObject(), p.expected) << p.what;
+    ASSERT_NE(hit.collider->transform().parent(), nullptr) << p.what;
+    EXPECT_EQ(&hit.collider->transform().parent()->gameObject(), p.expected) << "a piece of it: " << p.what;
     EXPECT_NE(hit.collider->gameObject().tag(), RoadMesh::kNotGroundTag) << p.what;
     EXPECT_NEAR(hit.distance, 5.0f - p.height, 0.05f) << p.what;
     EXPECT_GT(glm::dot(hit.normal, s.up), 0.99f) << p.what;

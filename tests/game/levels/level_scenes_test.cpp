@@ -107,8 +107,8 @@ TEST_P(LevelSceneLoadTest, LoadsIntoARaceTheManagerCanRun) {
   EXPECT_EQ(road->spline().IsClosed(), c.closed);
   auto* mesh = road->GetComponent<engine::RoadMesh>();
   ASSERT_NE(mesh, nullptr);
-  EXPECT_NE(mesh->surfaceMesh(), nullptr) << "the wheels have a surface to ride";
-  EXPECT_NE(mesh->wallMesh(), nullptr);
+  EXPECT_FALSE(mesh->surfaceMeshes().empty()) << "the wheels have a surface to ride";
+  EXPECT_FALSE(mesh->wallMeshes().empty());
   EXPECT_FALSE(mesh->settings.wallGaps.empty());
 
   // Widths, clamps and replacement stretches refer to this very road, so the race remaps nothing.

@@ -85,7 +85,7 @@ TEST_F(DriveTest, TheTestRoadsDataAgreesWithItsRoad) {
   const float L = s.Length();
   auto* mesh = runtime->FindObjectOfType<engine::RoadMesh>();
   ASSERT_NE(mesh, nullptr);
-  ASSERT_NE(mesh->surfaceMesh(), nullptr) << "the road has a surface to ride on";
+  ASSERT_FALSE(mesh->surfaceMeshes().empty()) << "the road has a surface to ride on";
 
   // Widths: distances are the fractions on this road; the road is never narrower than allowed.
   ASSERT_NE(width, nullptr);
