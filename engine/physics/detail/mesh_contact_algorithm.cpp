@@ -244,7 +244,8 @@ bool RegisterMeshContactAlgorithm(btCollisionDispatcher& dispatcher, btCollision
                                   MeshContactFuncs& funcs) {
   // The dispatcher hands out blocks of the pool's size: a larger algorithm would overrun them.
   const btPoolAllocator* pool = config.getCollisionAlgorithmPool();
-  if (pool == nullptr || pool->getElementSize() < static_cast<int>(sizeof(MeshContactAlgorithm)))
+  if (pool == nullptr || pool->getElementSize() < static_cast<int>(sizeof(MeshContactAlgorithm)) ||
+      pool->getElementSize() < static_cast<int>(sizeof(CompoundMeshAlgorithm)))
     return false;
   for (int convex = 0; convex < CONCAVE_SHAPES_START_HERE; ++convex) {
     if (!btBroadphaseProxy::isConvex(convex)) continue;
@@ -252,6 +253,10 @@ bool RegisterMeshContactAlgorithm(btCollisionDispatcher& dispatcher, btCollision
       dispatcher.registerCollisionCreateFunc(convex, mesh, &funcs.convexFirst);
       dispatcher.registerCollisionCreateFunc(mesh, convex, &funcs.meshFirst);
     }
+  }
+  for (int mesh : {int(TRIANGLE_MESH_SHAPE_PROXYTYPE), int(SCALED_TRIANGLE_MESH_SHAPE_PROXYTYPE)}) {
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, mesh, &funcs.compoundFirst);
+    dispatcher.registerCollisionCreateFunc(mesh, COMPOUND_SHAPE_PROXYTYPE, &funcs.compoundMeshFirst);
   }
   return true;
 }

@@ -14,6 +14,8 @@
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 #include <BulletCollision/CollisionDispatch/btConvexConcaveCollisionAlgorithm.h>
 
+#include "engine/physics/detail/compound_mesh_algorithm.h"
+
 namespace engine::detail {
 
 class MeshContactAlgorithm final : public btActivatingCollisionAlgorithm {
@@ -44,14 +46,19 @@ class MeshContactAlgorithm final : public btActivatingCollisionAlgorithm {
   bool swapped_;
 };
 
-/// The two create functions, kept as long as the dispatcher that uses them.
+/// The create functions (and the compound pass's scratch), kept as long as the dispatcher that
+/// uses them.
 struct MeshContactFuncs {
   MeshContactAlgorithm::CreateFunc convexFirst{false};
   MeshContactAlgorithm::CreateFunc meshFirst{true};
+  CompoundScratch compoundScratch;
+  CompoundMeshAlgorithm::CreateFunc compoundFirst{false, &compoundScratch};
+  CompoundMeshAlgorithm::CreateFunc compoundMeshFirst{true, &compoundScratch};
 };
 
-/// Routes every convex shape against both mesh shape types to the pass. Returns false (and leaves
-/// Bullet's pass in place) when the algorithm does not fit the dispatcher's pool blocks.
+/// Routes every convex shape, and compound shapes (CompoundMeshAlgorithm), against both mesh
+/// shape types to the engine's passes. Returns false (and leaves Bullet's passes in place) when
+/// the algorithms do not fit the dispatcher's pool blocks.
 bool RegisterMeshContactAlgorithm(btCollisionDispatcher& dispatcher, btCollisionConfiguration& config,
                                   MeshContactFuncs& funcs);
 
