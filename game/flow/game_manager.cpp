@@ -120,6 +120,7 @@ void GameManager::InitGame(const std::vector<IRaceActorEntry*>& _drivers) {
   buffFactory->Init();
   drivers.assign(_drivers.size(), nullptr);
   rank.assign(_drivers.size() + 1, -1);
+  rankKey_.assign(_drivers.size(), 0.0f);
   player = nullptr;
 
   const int motoId = Data::GameDefine::PlayerMotoId;
@@ -290,10 +291,13 @@ void GameManager::Update() {
 
 void GameManager::SortOne(int len, int id) {
   const int n = DriverCount();
+  // Each rider's progress is read once a pass (ranking moves no one): the riders before this one
+  // in the pass were read when they were placed.
   const float mine = drivers[static_cast<std::size_t>(id)]->percentForRank();
+  rankKey_[static_cast<std::size_t>(id)] = mine;
   for (int j = 0; j < len; ++j) {
     const int other = rank[static_cast<std::size_t>(j)];
-    if (mine < drivers[static_cast<std::size_t>(other)]->percentForRank()) {
+    if (mine < rankKey_[static_cast<std::size_t>(other)]) {
       for (int k = len; k > j; --k) {
         rank[static_cast<std::size_t>(k)] = rank[static_cast<std::size_t>(k - 1)];
         drivers[static_cast<std::size_t>(rank[static_cast<std::size_t>(k)])]->UpdateRank(n - k);
@@ -310,6 +314,7 @@ void GameManager::SortOne(int len, int id) {
 void GameManager::RankLogic() {
   const int n = DriverCount();
   if (static_cast<int>(rank.size()) != n + 1) rank.assign(static_cast<std::size_t>(n) + 1, -1);
+  if (static_cast<int>(rankKey_.size()) != n) rankKey_.assign(static_cast<std::size_t>(n), 0.0f);
   std::fill(rank.begin(), rank.end(), -1);
   for (int id = 0; id < n; ++id) {
     if (drivers[static_cast<std::size_t>(id)] == nullptr) return;  // a racer failed to assemble

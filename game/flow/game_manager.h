@@ -165,6 +165,7 @@ class GameManager : public engine::Component, public Moto::IMotoRaceManager {
 
   engine::Ref<engine::Component> rigSource_;  // the component rig_ was cast from
   IRaceCameraRig* rig_ = nullptr;
+  std::vector<float> rankKey_;  // each rider's percentForRank in the running ranking pass
 };
 
 }  // namespace RaceGame::Flow
