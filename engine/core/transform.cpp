@@ -52,7 +52,7 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
   return world_;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const {
+const Matrix4x4& Transform::worldToLocalMatrix() const {
   const Matrix4x4& world = localToWorldMatrix();
   if (inverseDirty_) {
     worldInverse_ = glm::inverse(world);
@@ -92,14 +92,6 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
   }
   localDirty_ = true;
   MarkDirty();
-}
-
-Vector3 Transform::TransformPoint(const Vector3& local) const {
-  return Vector3(localToWorldMatrix() * Vector4(local, 1.0f));
-}
-
-Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-  return Vector3(worldToLocalMatrix() * Vector4(world, 1.0f));
 }
 
 Vector3 Transform::InverseTransformDirection(const Vector3& world) const {

@@ -46,11 +46,17 @@ class Transform final : public Component {
   Vector3 right() const { return rotation() * axis::Right; }
 
   const Matrix4x4& localToWorldMatrix() const;
-  Matrix4x4 worldToLocalMatrix() const;
+  /// Kept until this object or a parent moves.
+  const Matrix4x4& worldToLocalMatrix() const;
 
   // Points and directions, both ways.
-  Vector3 TransformPoint(const Vector3& local) const;
-  Vector3 InverseTransformPoint(const Vector3& world) const;
+  // Inline: wheels, bodies and riders' parts place points through them every step.
+  Vector3 TransformPoint(const Vector3& local) const {
+    return Vector3(localToWorldMatrix() * Vector4(local, 1.0f));
+  }
+  Vector3 InverseTransformPoint(const Vector3& world) const {
+    return Vector3(worldToLocalMatrix() * Vector4(world, 1.0f));
+  }
   /// Rotation only (no scale), as directions are.
   Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
   Vector3 InverseTransformDirection(const Vector3& world) const;
