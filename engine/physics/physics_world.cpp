@@ -483,6 +483,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   }
   for (detail::JointHook* j : impl_->joints) j->BeforeWorldStep();
   PreStep(dt);
+  KeepCarriedPoses(dt);
   // Exactly one Bullet step of dt (no sub-stepping, no interpolation).
   impl_->world.stepSimulation(dt, 0, dt);
   ++stepCount_;

@@ -309,6 +309,7 @@ void PhysicsWorld::CreateBody(Rigidbody& rb) {
 void PhysicsWorld::RebuildBody(Rigidbody& rb) {
   detail::BodyState& b = *rb.state_;
   btRigidBody& body = *b.body;
+  detail::SettleCarriedVelocity(b);  // a falling figure's part leaves with the velocity it was carried at
   if (b.inWorld) {
     impl_->world.removeRigidBody(&body);
     b.inWorld = false;
@@ -420,11 +421,15 @@ void PhysicsWorld::MarkParked() {
 
 void PhysicsWorld::ParkBody(Rigidbody& rb) {
   // The body stays in the Bullet world, so the constraints on it (and its joints' rest pose) stay
-  // too; with no shape of its own left and simulation off, it meets nothing, no ray sees it and
+  // too; with no shape of its own left, it meets nothing, no ray sees it and
   // nobody updates its bounds. As a kinematic body it still follows its Transform.
   detail::BodyState& b = *rb.state_;
   btRigidBody& body = *b.body;
-  body.forceActivationState(DISABLE_SIMULATION);
+  // Asleep, so Bullet's step passes it by; its carried velocity is kept up to date by the world
+  // (KeepCarriedPoses) and worked out when read.
+  body.forceActivationState(ISLAND_SLEEPING);
+  b.movedTo = body.getInterpolationWorldTransform();
+  b.velocityOwed = false;
   b.link.layers = 0;
   b.link.collidesWith = 0;
   if (btBroadphaseProxy* proxy = body.getBroadphaseHandle())
@@ -525,6 +530,19 @@ void PhysicsWorld::PreStep(float dt) {
     b.preVelocity = v;
     b.preAngularVelocity = w;
     b.preCenter = detail::FromBt(body.getCenterOfMassPosition());
+  }
+}
+
+void PhysicsWorld::KeepCarriedPoses(float dt) {
+  for (Rigidbody* rb : impl_->bodies) {
+    detail::BodyState& b = *rb->state_;
+    if (!b.inWorld || !b.dormant) continue;
+    // What Bullet's step would compare for a kinematic body: where it was at the last step and
+    // where it is now.
+    b.movedFrom = b.movedTo;
+    b.movedTo = b.body->getWorldTransform();
+    b.movedDt = dt;
+    b.velocityOwed = true;
   }
 }
 

@@ -132,7 +132,10 @@ Vector3 Rigidbody::AngularFactor() const {
 }
 
 Vector3 Rigidbody::velocity() const {
-  if (state_ != nullptr && state_->body != nullptr) return detail::FromBt(state_->body->getLinearVelocity());
+  if (state_ != nullptr && state_->body != nullptr) {
+    detail::SettleCarriedVelocity(*state_);
+    return detail::FromBt(state_->body->getLinearVelocity());
+  }
   return velocity_;
 }
 
@@ -142,21 +145,26 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::WakeUp() {
-  if (state_ != nullptr && state_->body != nullptr) state_->body->activate();
+  // A posed figure's part stays dormant until the figure falls.
+  if (state_ != nullptr && state_->body != nullptr && !state_->dormant) state_->body->activate();
 }
 
 void Rigidbody::SetVelocity(const Vector3& v) {
   if (!Finite(v)) return;
   const Vector3 masked = v * LinearFactor();
   if (state_ != nullptr && state_->body != nullptr) {
-    state_->body->activate();
+    detail::SettleCarriedVelocity(*state_);
+    WakeUp();
     state_->body->setLinearVelocity(detail::ToBt(masked));
   } else
     velocity_ = masked;
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-  if (state_ != nullptr && state_->body != nullptr) return detail::FromBt(state_->body->getAngularVelocity());
+  if (state_ != nullptr && state_->body != nullptr) {
+    detail::SettleCarriedVelocity(*state_);
+    return detail::FromBt(state_->body->getAngularVelocity());
+  }
   return angularVelocity_;
 }
 
@@ -164,7 +172,8 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
   if (!Finite(w)) return;
   const Vector3 masked = w * AngularFactor();
   if (state_ != nullptr && state_->body != nullptr) {
-    state_->body->activate();
+    detail::SettleCarriedVelocity(*state_);
+    WakeUp();
     state_->body->setAngularVelocity(detail::ToBt(masked));
   } else
     angularVelocity_ = masked;

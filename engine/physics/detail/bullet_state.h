@@ -90,10 +90,30 @@ struct BodyState {
   bool parked = false;
   /// Parking applied: simulation off, no shape, no pairs, no bounds updates; constraints kept.
   bool dormant = false;
+  /// A dormant part's carried velocity, worked out only when read. Bullet would turn the part's
+  /// move into its velocity at every step (as for any kinematic body); instead each step keeps the
+  /// poses Bullet would have compared, and the velocity is made from the latest pair on demand.
+  btTransform movedFrom = btTransform::getIdentity();
+  btTransform movedTo = btTransform::getIdentity();
+  float movedDt = 0.0f;
+  bool velocityOwed = false;
   /// One shape sitting exactly on the body's frame: the body uses it directly, without the
   /// compound (cheaper, and Bullet allocates nothing when such a body meets something new).
   bool direct = false;
 };
+
+/// Brings a dormant part's Bullet velocity up to date (see BodyState::velocityOwed): the same
+/// calculation Bullet's step would have made in the last step, with the same poses.
+inline void SettleCarriedVelocity(BodyState& b) {
+  if (!b.velocityOwed || b.body == nullptr) return;
+  b.velocityOwed = false;
+  btRigidBody& body = *b.body;
+  const btTransform now = body.getWorldTransform();
+  body.setInterpolationWorldTransform(b.movedFrom);
+  body.setWorldTransform(b.movedTo);
+  body.saveKinematicState(b.movedDt);
+  body.setWorldTransform(now);
+}
 
 /// A triangle mesh's tree and inner-edge table, built once per mesh.
 struct MeshShapeData {
