@@ -132,7 +132,7 @@ TEST(RaceTraceHashTest, TheFirstLevelsWholeRaceWritesThePinnedTrace) {
   ASSERT_EQ(RaceMain(views, out, err), kRaceExitFinished) << out.str() << err.str();
   const std::string trace = test::ReadFile(file);
   EXPECT_NE(trace.find("\"cmd\":\"GameWin\""), std::string::npos) << "the race's end is in the trace";
-  EXPECT_EQ(test::Fnv1a(trace), 0x61738b9095b60c73ull) << trace.size() << " bytes";
+  EXPECT_EQ(test::Fnv1a(trace), 0xc9067baf226da3dbull) << trace.size() << " bytes";
 }
 
 }  // namespace

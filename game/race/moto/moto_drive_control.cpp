@@ -180,6 +180,9 @@ void MotoDriveControl::ResetData(float _hor) {
     body->SetAngularVelocity(Vector3(0.0f));
   }
   m_CurrentTorque = 0.0f;
+  // At rest means speed 0 too: the first step after a placement reads the wheels' hits from the
+  // step before the move, and at the old speed a hit there would crash the rider again at once.
+  CurrentSpeed = 0.0f;
   hor_move = _hor;
   for (std::size_t k = 0; k < 2; ++k)
     wheels_[k] = k < m_WheelColliders.size() ? m_WheelColliders[k].Get() : nullptr;
