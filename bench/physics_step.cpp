@@ -106,6 +106,21 @@ float StartZ(int i) {
 
 // ---- the engine's version --------------------------------------------------------------------
 
+// The bike's two ray-cast wheels, front then rear (the rear one is driven).
+engine::WheelCollider* AddWheels(engine::Runtime& runtime, engine::GameObject& bike) {
+  engine::WheelCollider* rearWheel = nullptr;
+  for (float z : {kWheelZ, -kWheelZ}) {
+    engine::GameObject* w = runtime.CreateGameObject("Wheel", &bike.transform());
+    w->transform().SetLocalPosition(Vector3(0.0f, kWheelY, z));
+    auto* wheel = w->AddComponent<engine::WheelCollider>();
+    wheel->SetRadius(kRadius);
+    wheel->SetSuspensionDistance(kTravel);
+    wheel->SetSuspensionSpring(engine::JointSpring{kSpring, kDamper, 0.0f});
+    if (z < 0.0f) rearWheel = wheel;
+  }
+  return rearWheel;
+}
+
 struct EngineRace {
   engine::Runtime runtime;
   engine::PhysicsWorld world{runtime};
@@ -126,15 +141,7 @@ struct EngineRace {
       rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotationY |
                          engine::RigidbodyConstraints::FreezeRotationZ);
       bike->AddComponent<engine::BoxCollider>()->SetSize(kBodySize);
-      for (float z : {kWheelZ, -kWheelZ}) {
-        engine::GameObject* w = runtime.CreateGameObject("Wheel", &bike->transform());
-        w->transform().SetLocalPosition(Vector3(0.0f, kWheelY, z));
-        auto* wheel = w->AddComponent<engine::WheelCollider>();
-        wheel->SetRadius(kRadius);
-        wheel->SetSuspensionDistance(kTravel);
-        wheel->SetSuspensionSpring(engine::JointSpring{kSpring, kDamper, 0.0f});
-        if (z < 0.0f) rear.push_back(wheel);
-      }
+      rear.push_back(AddWheels(runtime, *bike));
       bodies.push_back(rb);
     }
   }
@@ -206,14 +213,8 @@ struct BankedRace {
         engine::GameObject* end = runtime.CreateGameObject("End", &bike->transform());
         end->transform().SetLocalPosition(Vector3(0.0f, 0.0f, z));
         end->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
-        engine::GameObject* w = runtime.CreateGameObject("Wheel", &bike->transform());
-        w->transform().SetLocalPosition(Vector3(0.0f, kWheelY, z));
-        auto* wheel = w->AddComponent<engine::WheelCollider>();
-        wheel->SetRadius(kRadius);
-        wheel->SetSuspensionDistance(kTravel);
-        wheel->SetSuspensionSpring(engine::JointSpring{kSpring, kDamper, 0.0f});
-        if (z < 0.0f) rear.push_back(wheel);
       }
+      rear.push_back(AddWheels(runtime, *bike));
       bodies.push_back(rb);
     }
   }
