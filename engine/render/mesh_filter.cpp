@@ -13,6 +13,16 @@ namespace {
 bool SameOwner(const std::weak_ptr<const TriangleMesh>& a, const std::weak_ptr<const TriangleMesh>& b) {
   return !a.owner_before(b) && !b.owner_before(a);
 }
+
+// The first piece of a build against the one seen, without taking a handle (no count touched).
+bool SameFirst(const std::weak_ptr<const TriangleMesh>& seen,
+               const std::vector<std::shared_ptr<const TriangleMesh>>& pieces) {
+  if (pieces.empty()) {
+    const std::shared_ptr<const TriangleMesh> none;
+    return !seen.owner_before(none) && !none.owner_before(seen);
+  }
+  return !seen.owner_before(pieces.front()) && !pieces.front().owner_before(seen);
+}
 }  // namespace
 
 EnumNames EnumInfo<MeshShape>::Names() {
@@ -86,16 +96,34 @@ MeshFilter::RoadSeen MeshFilter::LookAtRoad() const {
   return s;
 }
 
+bool MeshFilter::StillSeen(const RoadMesh& r) const {
+  const RoadSeen& s = seen_;
+  const RoadMeshData& data = r.mesh();
+  if (s.road != r.Id() || s.parts != roadParts || s.transformVersion != transform().version() ||
+      s.vertices != data.vertices.size() || s.indices != data.indices.size()) {
+    return false;
+  }
+  if (!SameFirst(s.surface, r.surfaceMeshes()) || !SameFirst(s.walls, r.wallMeshes())) return false;
+  if (data.vertices.empty()) {
+    return s.first == Vector3(0.0f) && s.middle == Vector3(0.0f) && s.last == Vector3(0.0f);
+  }
+  return s.first == data.vertices.front() && s.middle == data.vertices[data.vertices.size() / 2] &&
+         s.last == data.vertices.back();
+}
+
 void MeshFilter::Refresh(bool build) {
-  Renderer* renderer = GetComponent<Renderer>();
   if (mesh != MeshShape::Road) {
+    Renderer* renderer = GetComponent<Renderer>();
     const MeshHandle m = sharedMesh();
     if (renderer != nullptr && m) renderer->localBounds = m->bounds();
     return;
   }
-  const RoadSeen now = LookAtRoad();
-  if (!seenValid_ || !(now == seen_)) {
-    seen_ = now;
+  // Most frames nothing changed: that is checked in place, without copying what was seen.
+  const RoadMesh* current = Road();
+  const bool same = seenValid_ && (current != nullptr ? StillSeen(*current) : LookAtRoad() == seen_);
+  if (!same) {
+    Renderer* renderer = GetComponent<Renderer>();
+    seen_ = LookAtRoad();
     seenValid_ = true;
     // The box from the road's own vertices: cheap, and needed headless too.
     Bounds b;

@@ -71,6 +71,8 @@ class MeshFilter final : public Component {
     bool operator==(const RoadSeen& o) const;
   };
   RoadSeen LookAtRoad() const;
+  /// True when `r` is still what seen_ holds (the same test as comparing a fresh LookAtRoad).
+  bool StillSeen(const RoadMesh& r) const;
   /// Brings the renderer's bounds (and, with `build`, the road's drawn mesh) up to date.
   void Refresh(bool build);
 

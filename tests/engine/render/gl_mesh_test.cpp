@@ -181,6 +181,49 @@ TEST_F(GlMeshFilterTest, AScenePicksARoadMeshAndTheRendererBoxFollowsIt) {
   EXPECT_TRUE(log.Of(LogLevel::Error).empty());
 }
 
+TEST_F(GlMeshFilterTest, TheRoadBoxFollowsAMoveOfItsObjectAndStaysPutOnAQuietFrame) {
+  const char* text = R"({"format": 1, "objects": [
+    {"name": "Road", "components": [
+      {"type": "SplineComputer", "id": "road",
+       "points": [{"position": [0, 0, 0], "roll": 0}, {"position": [0, 0, 200], "roll": 0}]},
+      {"type": "RoadMesh", "id": "mesh", "colliders": false, "width": 10, "shoulderWidth": 1}]},
+    {"name": "Asphalt", "components": [
+      {"type": "MeshFilter", "mesh": "Road", "road": {"ref": "mesh"}, "roadParts": 1},
+      {"type": "MeshRenderer"}]}]})";
+  std::vector<GameObject*> roots;
+  ASSERT_TRUE(SceneLoader::BuildText(text, "Roads.json", nullptr, &roots));
+  auto* renderer = roots[1]->GetComponent<MeshRenderer>();
+  runtime.Tick();
+  EXPECT_NEAR(renderer->localBounds.min().z, 0.0f, 1e-3f);
+  EXPECT_NEAR(renderer->localBounds.max().z, 200.0f, 1e-3f);
+
+  // A box set by hand stays while nothing about the road or the object changes.
+  Bounds marker;
+  marker.SetMinMax(Vector3(-1.0f), Vector3(1.0f));
+  renderer->localBounds = marker;
+  runtime.Tick();
+  EXPECT_EQ(renderer->localBounds.max(), Vector3(1.0f));
+
+  // The object moves: the road's box is taken again, in the object's new space.
+  roots[1]->transform().SetPosition(Vector3(0.0f, 0.0f, 50.0f));
+  runtime.Tick();
+  EXPECT_NEAR(renderer->localBounds.min().z, -50.0f, 1e-3f);
+  EXPECT_NEAR(renderer->localBounds.max().z, 150.0f, 1e-3f);
+
+  // Drawn in more parts: seen as a change too.
+  renderer->localBounds = marker;
+  roots[1]->GetComponent<MeshFilter>()->roadParts = 2;
+  runtime.Tick();
+  EXPECT_NEAR(renderer->localBounds.max().z, 150.0f, 1e-3f);
+
+  // The road rebuilt narrower: its box follows.
+  roots[0]->GetComponent<RoadMesh>()->settings.width = 4.0f;
+  roots[0]->GetComponent<RoadMesh>()->Build();
+  runtime.Tick();
+  EXPECT_NEAR(renderer->localBounds.max().x, 2.0f + 1.0f + 0.4f, 1e-3f);
+  EXPECT_TRUE(log.Of(LogLevel::Error).empty());
+}
+
 TEST_F(GlMeshFilterTest, AnUnknownShapeIsRefusedNamingTheField) {
   const char* text = R"({"format": 1, "objects": [
     {"name": "Thing", "components": [{"type": "MeshFilter", "mesh": "Teapot"}]}]})";
