@@ -166,6 +166,11 @@ void WheelCollider::SetBrakeTorque(float t) {
 }
 void WheelCollider::SetSteerAngle(float degrees) {
   steerAngle_ = std::isfinite(degrees) ? degrees : 0.0f;
+  // The turn about an axis is (cos, axis * sin) of half the angle: worked out once per change, as
+  // glm::angleAxis would work it out on every use.
+  const float angle = steerAngle_ * Mathf::Deg2Rad;
+  steerHalfSin_ = std::sin(angle * 0.5f);
+  steerHalfCos_ = std::cos(angle * 0.5f);
 }
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
@@ -179,8 +184,7 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
   const Quaternion body = t.rotation();
   const Vector3 up = body * axis::Up;
   position = t.TransformPoint(center_) - up * extension_;
-  rotation =
-      body * glm::angleAxis(steerAngle_ * Mathf::Deg2Rad, axis::Up) * glm::angleAxis(spinAngle_, axis::Right);
+  rotation = body * SteerTurn(axis::Up) * glm::angleAxis(spinAngle_, axis::Right);
 }
 
 float WheelCollider::rpm() const {
@@ -241,7 +245,7 @@ void WheelCollider::Suspend(PhysicsWorld& world, float dt) {
   p.load = std::isfinite(load) ? std::clamp(load, 0.0f, kMaxLoad) : 0.0f;
 
   // Rolling direction: the steered forward laid into the ground plane.
-  Vector3 forward = glm::angleAxis(steerAngle_ * Mathf::Deg2Rad, p.up) * (rot * axis::Forward);
+  Vector3 forward = SteerTurn(p.up) * (rot * axis::Forward);
   forward -= n * glm::dot(forward, n);
   if (glm::length(forward) < 1e-4f) forward = glm::cross(rot * axis::Right, n);
   forward = glm::normalize(forward);

@@ -144,6 +144,10 @@ class WheelCollider final : public Component {
   float motorTorque_ = 0.0f;
   float brakeTorque_ = 0.0f;
   float steerAngle_ = 0.0f;
+  float steerHalfSin_ = 0.0f;  // sin and cos of half the steer angle, set with it
+  float steerHalfCos_ = 1.0f;
+  /// The steer turn about `axis` (unit): glm::angleAxis of the steer angle, bit for bit.
+  Quaternion SteerTurn(const Vector3& axis) const { return Quaternion(steerHalfCos_, axis * steerHalfSin_); }
 
   // Result of the last step.
   bool grounded_ = false;

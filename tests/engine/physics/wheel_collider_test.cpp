@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "engine/core/mathf.h"
+
 #include "physics_test_support.h"
 
 namespace engine::physics_test {
@@ -152,6 +154,37 @@ TEST_F(WheelTest, SteeringTurnsTheRollingDirection) {
   Quaternion q;
   wheels[0]->GetWorldPose(p, q);
   EXPECT_NEAR((q * axis::Forward).x, 0.5f, 1e-3f);
+}
+
+TEST_F(WheelTest, ThePoseTurnsByExactlyTheSteerAngleSetLast) {
+  Build(JointSpring{5000.0f, 1500.0f, 0.0f});
+  cart->transform().SetRotation(glm::angleAxis(0.7f, glm::normalize(Vector3(0.2f, 1.0f, -0.3f))));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  // Set one after another on the same wheel: each pose follows the latest; bad angles steer straight.
+  struct SteerCase {
+    float set, expected;
+  };
+  for (const SteerCase& c : std::vector<SteerCase>{{30.0f, 30.0f},
+                                                   {-0.0f, -0.0f},
+                                                   {-45.5f, -45.5f},
+                                                   {1e-7f, 1e-7f},
+                                                   {nan, 0.0f},
+                                                   {720.25f, 720.25f},
+                                                   {inf, 0.0f},
+                                                   {0.0f, 0.0f}}) {
+    wheels[0]->SetSteerAngle(c.set);
+    Vector3 p;
+    Quaternion q;
+    wheels[0]->GetWorldPose(p, q);
+    const Quaternion body = wheels[0]->transform().rotation();
+    const Quaternion expected =
+        body * glm::angleAxis(c.expected * Mathf::Deg2Rad, axis::Up) * glm::angleAxis(0.0f, axis::Right);
+    EXPECT_EQ(q.w, expected.w) << c.set;
+    EXPECT_EQ(q.x, expected.x) << c.set;
+    EXPECT_EQ(q.y, expected.y) << c.set;
+    EXPECT_EQ(q.z, expected.z) << c.set;
+  }
 }
 
 struct TorqueCase {
