@@ -51,6 +51,7 @@ void Animator::Awake() {
 
 void Animator::SetController(ControllerPtr controller) {
   controller_ = std::move(controller);
+  ++parametersVersion_;
   params_.clear();
   warned_.clear();
   state_.clear();
@@ -88,6 +89,18 @@ bool Animator::HasParameter(std::string_view name) const {
   for (const Param& p : params_)
     if (p.name == name) return true;
   return false;
+}
+
+int Animator::ParameterId(std::string_view name, AnimatorParameterType type) const {
+  for (std::size_t i = 0; i < params_.size(); ++i)
+    if (params_[i].name == name && params_[i].type == type) return static_cast<int>(i);
+  return -1;
+}
+
+void Animator::SetFloat(int id, float value) {
+  if (id < 0 || static_cast<std::size_t>(id) >= params_.size()) return;
+  Param& p = params_[static_cast<std::size_t>(id)];
+  if (p.type == AnimatorParameterType::Float) p.value = value;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {

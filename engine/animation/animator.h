@@ -62,6 +62,13 @@ class Animator final : public Component {
   /// Whether the trigger is set now.
   bool GetTrigger(std::string_view name) const;
   bool HasParameter(std::string_view name) const;
+  /// A parameter's id for the by-id setters: -1 when the controller declares no parameter of that
+  /// name and type. Ids hold until the controller changes (parametersVersion() moves on).
+  int ParameterId(std::string_view name, AnimatorParameterType type) const;
+  /// Moves on at every SetController: ids taken before are stale.
+  std::uint64_t parametersVersion() const { return parametersVersion_; }
+  /// SetFloat by an id from ParameterId of a Float; an id that names no Float is ignored.
+  void SetFloat(int id, float value);
 
   /// Enters `stateName` at `normalizedTime` (0..1 of its clip); unknown names are refused with a
   /// warning.
@@ -109,6 +116,7 @@ class Animator final : public Component {
   double stateTime_ = 0.0;
   bool freshState_ = true;  // nothing played in this state yet: events at time 0 still due
   std::int64_t updates_ = 0;
+  std::uint64_t parametersVersion_ = 0;
   std::uint64_t entries_ = 0;  // states entered, so an advance sees a callback's Play
 };
 

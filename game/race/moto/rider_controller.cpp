@@ -134,8 +134,21 @@ void RiderController::FixedLogic(const IRiderInput& driver, float _h_input) {
 void RiderController::UpdateAniamtor() {
   engine::Animator* a = animator.Get();
   if (a == nullptr) return;
-  a->SetFloat(kLeanParam, HorParams);
-  a->SetFloat(kMoveAlongParam, VerParams);
+  if (a->Id() != paramsOf_ || a->parametersVersion() != paramsVersion_) {
+    paramsOf_ = a->Id();
+    paramsVersion_ = a->parametersVersion();
+    leanId_ = a->ParameterId(kLeanParam, engine::AnimatorParameterType::Float);
+    moveAlongId_ = a->ParameterId(kMoveAlongParam, engine::AnimatorParameterType::Float);
+  }
+  // By id when the controller has the value; by name otherwise, so a missing one is warned about.
+  if (leanId_ >= 0)
+    a->SetFloat(leanId_, HorParams);
+  else
+    a->SetFloat(kLeanParam, HorParams);
+  if (moveAlongId_ >= 0)
+    a->SetFloat(moveAlongId_, VerParams);
+  else
+    a->SetFloat(kMoveAlongParam, VerParams);
 }
 
 void RiderController::SetAnimation(const MotoRiderClips& _moto) {

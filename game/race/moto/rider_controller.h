@@ -114,6 +114,11 @@ class RiderController final : public engine::Component {
  private:
   void EnsureController();
   engine::Ref<engine::Ragdoll> ragdoll_;
+  // The animator's two float ids, taken again when the animator or its controller changes.
+  engine::ObjectId paramsOf_{};
+  std::uint64_t paramsVersion_ = 0;
+  int leanId_ = -1;
+  int moveAlongId_ = -1;
   bool isRagdoll_ = false;
 };
 

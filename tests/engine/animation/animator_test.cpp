@@ -89,6 +89,38 @@ TEST_F(AnimatorTest, UnknownOrMistypedParametersAreRefusedWithOneWarningEach) {
   EXPECT_FALSE(animator->GetTrigger("crash"));
 }
 
+TEST_F(AnimatorTest, FloatsSetByIdLandWhereTheirNamesPointUntilTheControllerChanges) {
+  animator->SetController(RiderController());
+  const std::uint64_t version = animator->parametersVersion();
+  const int lean = animator->ParameterId("lean", AnimatorParameterType::Float);
+  const int moveAlong = animator->ParameterId("moveAlong", AnimatorParameterType::Float);
+  ASSERT_GE(lean, 0);
+  ASSERT_GE(moveAlong, 0);
+  EXPECT_NE(lean, moveAlong);
+  EXPECT_EQ(animator->ParameterId("crash", AnimatorParameterType::Float), -1);  // a trigger
+  EXPECT_EQ(animator->ParameterId("speeed", AnimatorParameterType::Float), -1);
+  animator->SetFloat(lean, 0.5f);
+  animator->SetFloat(moveAlong, -1.0f);
+  EXPECT_EQ(animator->GetFloat("lean"), 0.5f);
+  EXPECT_EQ(animator->GetFloat("moveAlong"), -1.0f);
+
+  // Ids that name no float change nothing.
+  const int gear = animator->ParameterId("gear", AnimatorParameterType::Int);
+  ASSERT_GE(gear, 0);
+  animator->SetFloat(gear, 9.0f);
+  animator->SetFloat(-1, 9.0f);
+  animator->SetFloat(1000, 9.0f);
+  EXPECT_EQ(animator->GetInteger("gear"), 2);
+  EXPECT_EQ(animator->GetFloat("lean"), 0.5f);
+  EXPECT_EQ(animator->GetFloat("moveAlong"), -1.0f);
+
+  // A new controller: the version moves on and its parameters start over.
+  animator->SetController(RiderController());
+  EXPECT_NE(animator->parametersVersion(), version);
+  EXPECT_EQ(animator->GetFloat("lean"), 0.0f);
+  EXPECT_TRUE(capture.Of(LogLevel::Warning).empty());
+}
+
 TEST_F(AnimatorTest, ATriggerMovesToItsStateOnceAndIsConsumed) {
   animator->SetController(RiderController());
   animator->SetTrigger("crash");
