@@ -12,6 +12,7 @@
 #include "apps/campaign_figures.h"
 #include "apps/command_line.h"
 #include "apps/race_command.h"
+#include "apps/scratch_dir.h"
 #include "engine/resources/resources.h"
 #include "game/levels/level_campaign.h"
 #include "game/levels/level_similarity.h"
@@ -89,26 +90,6 @@ bool Parse(const std::vector<std::string_view>& args, LevelsOptions& o, std::str
   return true;
 }
 
-/// A fresh folder for the traces and the player's data of the races, removed afterwards.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string templ = (fs::temp_directory_path() / "ridgeline-levels-XXXXXX").string();
-    const char* made = mkdtemp(templ.data());
-    path_ = made != nullptr ? fs::path(made) : fs::path();
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 struct Raced {
   const CampaignLevel* level = nullptr;
   int status = 0;
@@ -124,7 +105,7 @@ std::string Percent(double share) {
 /// Races the levels; returns false when a race could not run at all.
 bool RaceAll(const std::vector<CampaignLevel>& levels, const LevelsOptions& o, std::vector<Raced>& raced,
              std::ostream& out, std::ostream& err) {
-  ScratchDir scratch;
+  ScratchDir scratch("ridgeline-levels");  // the traces and the player's data of the races
   if (scratch.path().empty()) {
     err << "ridgeline levels: cannot make a temporary folder\n";
     return false;

@@ -483,7 +483,6 @@ void PhysicsWorld::PhysicsStep(float dt) {
   }
   for (detail::JointHook* j : impl_->joints) j->BeforeWorldStep();
   PreStep(dt);
-  KeepCarriedPoses(dt);
   // Exactly one Bullet step of dt (no sub-stepping, no interpolation).
   impl_->world.stepSimulation(dt, 0, dt);
   ++stepCount_;
@@ -509,16 +508,17 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
 bool PhysicsWorld::CastRay(const Vector3& origin, const Vector3& unitDirection, float length,
                            std::uint32_t layerMask, bool hitTriggers, const Rigidbody* exclude,
                            RaycastHit& hit) {
-  detail::RayCallback cb;
-  cb.mask = layerMask;
-  cb.hitTriggers = hitTriggers;
-  cb.exclude = exclude;
+  const auto fresh = [&] {
+    detail::RayCallback c;
+    c.mask = layerMask;
+    c.hitTriggers = hitTriggers;
+    c.exclude = exclude;
+    return c;
+  };
+  detail::RayCallback cb = fresh();
   const Vector3 end = origin + unitDirection * length;
   if (!cb.Cast(impl_->broadphase, detail::ToBt(origin), detail::ToBt(end))) {
-    cb = detail::RayCallback();
-    cb.mask = layerMask;
-    cb.hitTriggers = hitTriggers;
-    cb.exclude = exclude;
+    cb = fresh();  // a tree too deep for the walk: Bullet's own query from the start
     impl_->world.rayTest(detail::ToBt(origin), detail::ToBt(end), cb);
   }
   if (cb.collider == nullptr) return false;

@@ -133,8 +133,6 @@ class PhysicsWorld final : public RuntimeSystem {
   void Resolve();
   void PushPoses();
   void WriteBack();
-  /// Just before Bullet's step: the poses each dormant part's carried velocity is made from.
-  void KeepCarriedPoses(float dt);
   void PreStep(float dt);
   void BuildShape(Collider& c);
   void Place(Collider& c, Rigidbody* body, bool standalone);

@@ -421,12 +421,11 @@ void PhysicsWorld::MarkParked() {
 
 void PhysicsWorld::ParkBody(Rigidbody& rb) {
   // The body stays in the Bullet world, so the constraints on it (and its joints' rest pose) stay
-  // too; with no shape of its own left, it meets nothing, no ray sees it and
-  // nobody updates its bounds. As a kinematic body it still follows its Transform.
+  // too; with no shape of its own left, it meets nothing, no ray sees it and nobody updates its
+  // bounds. Asleep, Bullet's step passes it by; it still follows its Transform, and its carried
+  // velocity is made from the poses PreStep keeps when something reads it.
   detail::BodyState& b = *rb.state_;
   btRigidBody& body = *b.body;
-  // Asleep, so Bullet's step passes it by; its carried velocity is kept up to date by the world
-  // (KeepCarriedPoses) and worked out when read.
   body.forceActivationState(ISLAND_SLEEPING);
   b.movedTo = body.getInterpolationWorldTransform();
   b.velocityOwed = false;
@@ -506,15 +505,23 @@ void PhysicsWorld::PreStep(float dt) {
   for (WheelCollider* w : impl_->wheels) w->Grip(dt);
   for (Rigidbody* rb : impl_->bodies) {
     detail::BodyState& b = *rb->state_;
-    if (!b.inWorld || b.dormant) continue;
+    if (!b.inWorld) continue;
+    if (b.dormant) {
+      // What Bullet's step would compare for a kinematic body: where it was at the last step and
+      // where it is now (its velocity is made from them when read, SettleCarriedVelocity).
+      b.movedFrom = b.movedTo;
+      b.movedTo = b.body->getWorldTransform();
+      b.movedDt = dt;
+      b.velocityOwed = true;
+      continue;
+    }
     btRigidBody& body = *b.body;
-    if (!rb->isKinematic_ &&
-        (rb->force_ != Vector3(0.0f) || rb->torque_ != Vector3(0.0f) || rb->acceleration_ != Vector3(0.0f) ||
-         rb->angularAcceleration_ != Vector3(0.0f)))
-      body.activate();  // pushed: awake for this step at least
     Vector3 v = detail::FromBt(body.getLinearVelocity());
     Vector3 w = detail::FromBt(body.getAngularVelocity());
     if (!rb->isKinematic_) {
+      if (rb->force_ != Vector3(0.0f) || rb->torque_ != Vector3(0.0f) || rb->acceleration_ != Vector3(0.0f) ||
+          rb->angularAcceleration_ != Vector3(0.0f))
+        body.activate();  // pushed: awake for this step at least
       // Forces and accelerations of this step, then drag (velocity changes went in at once).
       const Vector3 turn = detail::FromBt(body.getInvInertiaTensorWorld() * detail::ToBt(rb->torque_));
       v += (rb->force_ / rb->mass_ + rb->acceleration_) * dt * rb->LinearFactor();
@@ -530,19 +537,6 @@ void PhysicsWorld::PreStep(float dt) {
     b.preVelocity = v;
     b.preAngularVelocity = w;
     b.preCenter = detail::FromBt(body.getCenterOfMassPosition());
-  }
-}
-
-void PhysicsWorld::KeepCarriedPoses(float dt) {
-  for (Rigidbody* rb : impl_->bodies) {
-    detail::BodyState& b = *rb->state_;
-    if (!b.inWorld || !b.dormant) continue;
-    // What Bullet's step would compare for a kinematic body: where it was at the last step and
-    // where it is now.
-    b.movedFrom = b.movedTo;
-    b.movedTo = b.body->getWorldTransform();
-    b.movedDt = dt;
-    b.velocityOwed = true;
   }
 }
 

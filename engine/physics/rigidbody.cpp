@@ -216,33 +216,12 @@ void Rigidbody::SetRotation(const Quaternion& q) {
     transform().SetRotation(q);
 }
 
-// Both are SetVelocity(velocity() + dv * factor) written out once: the body looked up, its carried
-// velocity settled and the factor made once instead of twice each (the drive model calls these
-// several times a step per motorbike).
 void Rigidbody::ApplyVelocityChange(const Vector3& dv) {
-  if (state_ == nullptr || state_->body == nullptr) {
-    SetVelocity(velocity_ + dv * LinearFactor());
-    return;
-  }
-  detail::SettleCarriedVelocity(*state_);
-  const Vector3 factor = LinearFactor();
-  const Vector3 v = detail::FromBt(state_->body->getLinearVelocity()) + dv * factor;
-  if (!Finite(v)) return;
-  WakeUp();
-  state_->body->setLinearVelocity(detail::ToBt(v * factor));
+  SetVelocity(velocity() + dv * LinearFactor());
 }
 
 void Rigidbody::ApplyAngularVelocityChange(const Vector3& dw) {
-  if (state_ == nullptr || state_->body == nullptr) {
-    SetAngularVelocity(angularVelocity_ + dw * AngularFactor());
-    return;
-  }
-  detail::SettleCarriedVelocity(*state_);
-  const Vector3 factor = AngularFactor();
-  const Vector3 w = detail::FromBt(state_->body->getAngularVelocity()) + dw * factor;
-  if (!Finite(w)) return;
-  WakeUp();
-  state_->body->setAngularVelocity(detail::ToBt(w * factor));
+  SetAngularVelocity(angularVelocity() + dw * AngularFactor());
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {

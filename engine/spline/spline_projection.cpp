@@ -265,10 +265,9 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
     for (int r = 0; r < rangeCount; ++r) {
       const int firstGroup = rangeFirstBlock(ranges[r]) / kGroupBlocks;
       const int lastGroup = rangeLastBlock(ranges[r]) / kGroupBlocks;
-      if (groupsCached)
+      if (groupsCached) {
         Distances2(point, groupX_.data(), groupY_.data(), groupZ_.data(), firstGroup, lastGroup,
                    groupDistance2 + firstGroup);
-      if (groupsCached) {
         const int g = FirstNearest(groupDistance2, firstGroup, lastGroup, group2);
         if (g >= 0) {
           nearestGroup = g;

@@ -1,6 +1,5 @@
 #include "game/levels/level_campaign.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,12 +10,6 @@
 
 namespace RaceGame::Levels {
 namespace {
-
-std::string Fixed(float v, int decimals) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
-  return buf;
-}
 
 /// Each level of one list must have at least the density of the one before (within the tolerance).
 void CheckRising(const std::vector<const CampaignLevel*>& list, const char* which,

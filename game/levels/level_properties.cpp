@@ -159,13 +159,13 @@ float AirTime(const engine::Spline& road, float from, float on) {
   return grounded ? 0.0f : 10.0f - took;
 }
 
+}  // namespace
+
 std::string Fixed(float v, int decimals) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
   return buf;
 }
-
-}  // namespace
 
 namespace {
 

@@ -75,6 +75,9 @@ std::vector<std::string> CheckLevelProperties(const LevelProperties& p);
 
 // Telling two levels apart by these profiles: game/levels/level_similarity.h.
 
+/// `v` with `decimals` digits after the point, as the level tables print their figures.
+std::string Fixed(float v, int decimals);
+
 /// The figures of several levels as a text table, one level a row, with a header.
 std::string LevelPropertiesTable(const std::vector<LevelProperties>& levels);
 

@@ -2,17 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace RaceGame::Levels {
 namespace {
-
-std::string Fixed(float v, int decimals) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
-  return buf;
-}
 
 /// One reading of b against a: b mirrored and/or reversed, then started `shift` parts later.
 ShapeMatch Reading(const LevelProperties& a, const LevelProperties& b, bool mirrored, bool reversed,

@@ -14,13 +14,8 @@
 namespace ridgeline_app {
 namespace {
 
-class RaceCommandTest : public ::testing::Test {
+class RaceCommandTest : public test::PracticeProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    content_ = std::make_unique<test::TempDir>();
-    test::MakePracticeContent(content_->path());
-  }
-  static void TearDownTestSuite() { content_.reset(); }
   void TearDown() override { engine::Resources::SetAssetsRoot({}); }
 
   /// Runs the command in this process on the practice content.
@@ -34,17 +29,7 @@ class RaceCommandTest : public ::testing::Test {
     err = e.str();
     return status;
   }
-  /// Runs the program in its own process on the practice content.
-  int Program(const std::string& args, std::string& out) {
-    return test::RunProgram(
-        "race " + args + " --assets " + content_->path().string() + " --data-dir " + data.path().string(),
-        out);
-  }
-
-  static std::unique_ptr<test::TempDir> content_;
-  test::TempDir data;
 };
-std::unique_ptr<test::TempDir> RaceCommandTest::content_;
 
 TEST_F(RaceCommandTest, BadOptionsFailWithAMessageAndHelpSucceeds) {
   struct Case {

@@ -9,33 +9,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "apps/scratch_dir.h"
+
 namespace ridgeline_app::test {
 
 namespace fs = std::filesystem;
 
-/// A fresh folder under the system's temporary folder, removed when the object goes.
-class TempDir {
+/// A fresh folder for one test's files, removed when the object goes.
+class TempDir : public ScratchDir {
  public:
-  TempDir() {
-    std::string templ = (fs::temp_directory_path() / "ridgeline-race-XXXXXX").string();
-    const char* made = mkdtemp(templ.data());
-    path_ = made != nullptr ? fs::path(made) : fs::path();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  TempDir() : ScratchDir("ridgeline-race") {}
 };
 
 inline std::string ReadFile(const fs::path& p) {
@@ -115,6 +104,27 @@ inline int RunProgram(const std::string& args, std::string& out) {
   const int status = pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+/// Tests of the program on the practice content: the content is made once for the test suite,
+/// each test gets a fresh data folder.
+class PracticeProgramTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    content_ = std::make_unique<TempDir>();
+    MakePracticeContent(content_->path());
+  }
+  static void TearDownTestSuite() { content_.reset(); }
+
+  /// Runs `ridgeline race ARGS` in its own process on the practice content.
+  int Program(const std::string& args, std::string& out) {
+    return RunProgram(
+        "race " + args + " --assets " + content_->path().string() + " --data-dir " + data.path().string(),
+        out);
+  }
+
+  static inline std::unique_ptr<TempDir> content_;
+  TempDir data;
+};
 
 /// FNV-1a, 64 bits.
 inline std::uint64_t Fnv1a(const std::string& bytes) {

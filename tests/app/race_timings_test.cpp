@@ -12,24 +12,7 @@
 namespace ridgeline_app {
 namespace {
 
-class RaceTimingsTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    content_ = std::make_unique<test::TempDir>();
-    test::MakePracticeContent(content_->path());
-  }
-  static void TearDownTestSuite() { content_.reset(); }
-
-  int Program(const std::string& args, std::string& out) {
-    return test::RunProgram(
-        "race " + args + " --assets " + content_->path().string() + " --data-dir " + data.path().string(),
-        out);
-  }
-
-  static std::unique_ptr<test::TempDir> content_;
-  test::TempDir data;
-};
-std::unique_ptr<test::TempDir> RaceTimingsTest::content_;
+using RaceTimingsTest = test::PracticeProgramTest;
 
 const std::regex& TimingLine() {
   static const std::regex line(
