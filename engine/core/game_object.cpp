@@ -45,6 +45,13 @@ const ComponentType* GameObject::RegisteredType(const std::type_info& type) {
   return ComponentRegistry::Instance().Find(std::type_index(type));
 }
 
+void GameObject::set_layer(int l) {
+  l = l < 0 ? 0 : (l > 31 ? 31 : l);
+  if (l == layer_) return;
+  layer_ = l;
+  transform_->NoteWatchers();  // physics filters pairs by layer
+}
+
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;

@@ -26,7 +26,7 @@ class GameObject final : public Object {
   bool CompareTag(std::string_view t) const { return tag_ == t; }
   /// Layer 0..31, for collision matrices and camera culling masks.
   int layer() const { return layer_; }
-  void set_layer(int l) { layer_ = l < 0 ? 0 : (l > 31 ? 31 : l); }
+  void set_layer(int l);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }

@@ -9,11 +9,24 @@
 
 namespace engine {
 
+Transform::~Transform() {
+  // Watchers outlive their transform here (a collider's world state goes after the object's
+  // transform): they are told by losing it.
+  for (TransformWatch* w = watches_; w != nullptr;) {
+    TransformWatch* next = w->next;
+    w->journal->Drop(*w);
+    w->transform = nullptr;
+    w->next = nullptr;
+    w = next;
+  }
+}
+
 void Transform::MarkDirty() {
   // Children may be clean even when this one is dirty (read since), so always walk down.
   ++version_;
   dirty_ = true;
   inverseDirty_ = true;
+  if (watches_ != nullptr) NoteWatchers();
   for (Transform* c : children_) c->MarkDirty();
 }
 

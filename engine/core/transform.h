@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math_types.h"
+#include "engine/core/transform_journal.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ class Scene;
 class Transform final : public Component {
  public:
   Transform() = default;
+  ~Transform() override;
 
   // Local pose, relative to the parent.
   const Vector3& localPosition() const { return localPosition_; }
@@ -88,7 +90,13 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class Runtime;
+  friend class TransformJournal;
   void MarkDirty();
+  /// Tells the watchers (their journals) that this transform changed.
+  void NoteWatchers() {
+    for (TransformWatch* w = watches_; w != nullptr; w = w->next)
+      if (!w->noted) w->journal->Note(*w);
+  }
   void DetachFromParent();
   void MoveToScene(Scene* scene);  // this object and everything below it
   std::vector<Transform*>* SiblingList() const;
@@ -109,6 +117,7 @@ class Transform final : public Component {
   mutable bool localDirty_ = true;
   mutable bool inverseDirty_ = true;
   std::uint64_t version_ = 1;
+  TransformWatch* watches_ = nullptr;  // see TransformJournal
 };
 
 }  // namespace engine

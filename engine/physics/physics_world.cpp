@@ -383,7 +383,10 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   collider.state_ = std::make_unique<detail::ColliderState>();
   collider.state_->serial = impl_->nextSerial++;
   collider.state_->layer = collider.gameObject().layer();
+  collider.state_->watch.owner = &collider;
+  impl_->journal.Watch(collider.state_->watch, collider.transform());
   impl_->colliders.push_back(&collider);
+  if (impl_->noted.capacity() < impl_->colliders.size()) impl_->noted.reserve(impl_->colliders.capacity());
   impl_->poolTopUp = true;
   attachDirty_ = true;
 }

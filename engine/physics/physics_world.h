@@ -130,6 +130,7 @@ class PhysicsWorld final : public RuntimeSystem {
 
   // Attachment and pose sync (physics_world_sync.cpp).
   void DetectChanges();
+  void LookAtMove(Collider& c);  // a noted collider: scale or parent changed?
   void Resolve();
   void PushPoses();
   void WriteBack();

@@ -103,29 +103,59 @@ void ClearCompound(detail::BodyState& b) {
   b.rebuild = true;
 }
 
+// Few colliders a step: an insertion sort by a key, in place.
+template <typename Key>
+void SortBy(std::vector<Collider*>& list, Key key) {
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    Collider* c = list[i];
+    const auto k = key(*c);
+    std::size_t j = i;
+    for (; j > 0 && key(*list[j - 1]) > k; --j) list[j] = list[j - 1];
+    list[j] = c;
+  }
+}
+
 }  // namespace
 
 // ---- change detection and attachment -----------------------------------------------------------
 
 void PhysicsWorld::DetectChanges() {
-  for (Collider* c : impl_->colliders) {
+  // Only a collider whose transform moved or whose layer changed since the last push can need
+  // anything: the level's hundreds of still road pieces and volumes are not looked at.
+  std::vector<Collider*>& relayered = impl_->noted;
+  relayered.clear();
+  for (const TransformWatch* w : impl_->journal.changed()) {
+    auto* c = static_cast<Collider*>(w->owner);
     detail::ColliderState& s = *c->state_;
-    const int layer = c->gameObject().layer();
-    if (layer != s.layer) {
-      // Pairs are filtered when they form: leave and join again under the new layer.
-      s.layer = layer;
-      Unplace(*c);
+    if (c->gameObject().layer() != s.layer) {
+      relayered.push_back(c);
+      continue;
     }
-    // A posed ragdoll's part rides along unseen: it is looked at again when the figure falls.
-    if (s.parked) continue;
-    const Transform& t = c->transform();
-    if (t.version() == s.version) continue;
-    if (t.lossyScale() != s.scale) {
-      s.shapeDirty = true;
-      attachDirty_ = true;
-    }
-    if (s.placed && FindBody(*c) != s.body) attachDirty_ = true;  // re-parented
+    LookAtMove(*c);
   }
+  if (relayered.empty()) return;
+  // Leaving and joining Bullet's world reorders its objects: in registration order, as a pass over
+  // every collider would.
+  SortBy(relayered, [](const Collider& c) { return c.state_->serial; });
+  for (Collider* c : relayered) {
+    // Pairs are filtered when they form: leave and join again under the new layer.
+    c->state_->layer = c->gameObject().layer();
+    Unplace(*c);
+    LookAtMove(*c);
+  }
+}
+
+void PhysicsWorld::LookAtMove(Collider& c) {
+  detail::ColliderState& s = *c.state_;
+  // A posed ragdoll's part rides along unseen: it is looked at again when the figure falls.
+  if (s.parked) return;
+  const Transform& t = c.transform();
+  if (t.version() == s.version) return;
+  if (t.lossyScale() != s.scale) {
+    s.shapeDirty = true;
+    attachDirty_ = true;
+  }
+  if (s.placed && FindBody(c) != s.body) attachDirty_ = true;  // re-parented
 }
 
 void PhysicsWorld::Resolve() {
@@ -138,13 +168,17 @@ void PhysicsWorld::Resolve() {
     detail::ColliderState& s = *c->state_;
     Rigidbody* want = FindBody(*c);
     if (want != nullptr && want->state_->parked) {
-      // Out of the simulation with its body (its touching pairs end at the next step).
+      // Out of the simulation with its body (its touching pairs end at the next step), and out of
+      // sight: it moves with its figure every step.
       Unplace(*c);
       s.parked = true;
+      impl_->journal.Unwatch(s.watch);
       continue;
     }
     if (s.parked) {
       s.parked = false;
+      impl_->journal.Watch(s.watch, c->transform());
+      s.layer = c->gameObject().layer();                                // unseen while parked
       if (c->transform().lossyScale() != s.scale) s.shapeDirty = true;  // unseen while parked
     }
     const bool standalone = want == nullptr || c->isTrigger() || c->Shape().kind == ColliderShape::Kind::Mesh;
@@ -216,6 +250,7 @@ void PhysicsWorld::Place(Collider& c, Rigidbody* body, bool standalone) {
   s.standalone = standalone;
   s.childIndex = -1;
   s.version = c.transform().version();
+  s.placeSeq = impl_->nextPlace++;
   if (s.shape == nullptr) return;  // an empty mesh: registered, colliding with nothing
   if (!standalone) {
     detail::BodyState& b = *body->state_;
@@ -487,11 +522,20 @@ void PhysicsWorld::PushPoses() {
     }
     if (moved || childMoved) world.updateSingleAabb(b.body.get());
   }
-  for (Collider* c : impl_->standalone) {
+  // Standalone objects that moved can only be among the noted ones; they go in the standalone
+  // list's order (the broad phase's tree depends on the order of its updates).
+  std::vector<Collider*>& moved = impl_->noted;
+  moved.clear();
+  for (const TransformWatch* w : impl_->journal.changed()) {
+    auto* c = static_cast<Collider*>(w->owner);
+    const detail::ColliderState& s = *c->state_;
+    if (s.object != nullptr && c->transform().version() != s.version) moved.push_back(c);
+  }
+  impl_->journal.Clear();
+  SortBy(moved, [](const Collider& c) { return c.state_->placeSeq; });
+  for (Collider* c : moved) {
     detail::ColliderState& s = *c->state_;
-    const std::uint64_t v = c->transform().version();
-    if (v == s.version) continue;
-    s.version = v;
+    s.version = c->transform().version();
     s.object->setWorldTransform(ShapePose(*c));
     world.updateSingleAabb(s.object.get());
     if (s.body == nullptr) WakeTouching(*s.object);  // a sleeping body would not see static geometry move

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/math_types.h"
+#include "engine/core/transform_journal.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
@@ -54,6 +55,13 @@ struct ObjectLink {
 
 /// A collider's Bullet side while it is registered with a world.
 struct ColliderState {
+  ColliderState() = default;
+  ColliderState(const ColliderState&) = delete;
+  ColliderState& operator=(const ColliderState&) = delete;
+  ~ColliderState() {
+    if (watch.journal != nullptr) watch.journal->Unwatch(watch);
+  }
+
   std::unique_ptr<btCollisionShape> shape;         ///< built for the current world scale
   std::unique_ptr<btCollisionObject> object;       ///< standalone colliders only
   ObjectLink link;                                 ///< standalone colliders only
@@ -69,6 +77,11 @@ struct ColliderState {
   bool shapeDirty = true;
   /// Held out of the Bullet world with its parked body (see BodyState::parked).
   bool parked = false;
+  /// Order of placing among standalone objects (the standalone list's order).
+  std::uint64_t placeSeq = 0;
+  /// Tells the world when the collider's transform moves or its object changes layer; owner is
+  /// the Collider.
+  TransformWatch watch;
 };
 
 /// A rigid body's Bullet side while it is registered with a world.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/transform_journal.h"
 #include "engine/physics/detail/bullet_state.h"
 #include "engine/physics/detail/contact_tracker.h"
 #include "engine/physics/detail/joint_hook.h"
@@ -74,7 +75,11 @@ struct WorldImpl {
   std::vector<JointHook*> joints;      // enabled joints, in registration order
   std::vector<Ragdoll*> ragdolls;      // enabled ragdolls, in registration order
   ContactTracker contacts;
+  /// Colliders whose transform moved or whose layer changed since the last pose push.
+  TransformJournal journal;
+  std::vector<Collider*> noted;  // scratch of a step's changed colliders (capacity: all colliders)
   std::uint32_t nextSerial = 1;
+  std::uint64_t nextPlace = 1;
   /// Bytes per size class Bullet's block pool is kept at (PhysicsSettings::allocatorBytesPerSize).
   int poolBytesPerSize = 0;
   /// Bodies or colliders joined since the pool was last topped up: loading a level takes blocks
