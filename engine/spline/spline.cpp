@@ -7,6 +7,10 @@
 
 #include <glm/gtx/norm.hpp>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -176,8 +180,28 @@ void Spline::BuildSegments() {
 float Spline::SegmentArcLength(const Segment& s, float u0, float u1) const {
   const float half = 0.5f * (u1 - u0);
   const float mid = 0.5f * (u0 + u1);
+  float speed[5];
+  int i = 0;
+#if defined(__SSE2__)
+  {
+    // Four of the five speeds at once, lane by lane the operations of SegmentVelocity and
+    // glm::length (so the same values): ((3a u + 2b) u + c) per axis, sqrt((x² + y²) + z²).
+    const __m128 u = _mm_add_ps(_mm_set1_ps(mid), _mm_mul_ps(_mm_set1_ps(half), _mm_loadu_ps(kGaussX)));
+    auto axis = [&](float a, float b, float c) {
+      const __m128 inner = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(3.0f * a), u), _mm_set1_ps(2.0f * b));
+      return _mm_add_ps(_mm_mul_ps(inner, u), _mm_set1_ps(c));
+    };
+    const __m128 x = axis(s.a.x, s.b.x, s.c.x);
+    const __m128 y = axis(s.a.y, s.b.y, s.c.y);
+    const __m128 z = axis(s.a.z, s.b.z, s.c.z);
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y));
+    _mm_storeu_ps(speed, _mm_sqrt_ps(_mm_add_ps(xy, _mm_mul_ps(z, z))));
+    i = 4;
+  }
+#endif
+  for (; i < 5; ++i) speed[i] = glm::length(SegmentVelocity(s, mid + half * kGaussX[i]));
   float sum = 0.0f;
-  for (int i = 0; i < 5; ++i) sum += kGaussW[i] * glm::length(SegmentVelocity(s, mid + half * kGaussX[i]));
+  for (i = 0; i < 5; ++i) sum += kGaussW[i] * speed[i];
   return sum * half;
 }
 

@@ -251,16 +251,17 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
   float groupDistance2[kCachedGroups];
   const bool groupsCached = static_cast<int>(groups_.size()) <= kCachedGroups;
   float nearChord[kBlockIntervals];
-  float blockDistance2[kGroupBlocks];    // the blocks of the group being looked at
-  float chordDistance[kBlockIntervals];  // the chords of the block being looked at
+  float nearBlockDistance2[kGroupBlocks];  // the blocks of the nearest group, in the window
+  float blockDistance2[kGroupBlocks];      // the blocks of the group being looked at
+  float chordDistance[kBlockIntervals];    // the chords of the block being looked at
 
   // An upper bound on the answer from the chords of one block near the point: the block wholly in
   // the window nearest to it within the nearest group, else within the whole window; a window
   // shorter than a block uses all its whole intervals.
   int nearestBlock = -1;
+  int nearestGroup = -1;
+  int groupRange = 0;
   {
-    int nearestGroup = -1;
-    int groupRange = 0;
     float group2 = kInfinity;
     for (int r = 0; r < rangeCount; ++r) {
       const int firstGroup = rangeFirstBlock(ranges[r]) / kGroupBlocks;
@@ -289,10 +290,10 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
       const Range& range = ranges[groupRange];
       const int first = std::max(groupFirstBlock(nearestGroup), rangeFirstBlock(range));
       const int last = std::min(groupLastBlock(nearestGroup), rangeLastBlock(range));
-      Distances2(point, blockX_.data(), blockY_.data(), blockZ_.data(), first, last, blockDistance2);
+      Distances2(point, blockX_.data(), blockY_.data(), blockZ_.data(), first, last, nearBlockDistance2);
       for (int b = first; b <= last; ++b) {
         if (!inside(range, b)) continue;
-        const float d2 = blockDistance2[b - first];
+        const float d2 = nearBlockDistance2[b - first];
         if (d2 < block2) {
           block2 = d2;
           nearestBlock = b;
@@ -346,10 +347,15 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
       if (tooFar(g2, group.radius, limit())) continue;
       const int firstBlock = std::max(groupFirstBlock(g), rangeFirst);
       const int lastBlock = std::min(groupLastBlock(g), rangeLast);
-      Distances2(point, blockX_.data(), blockY_.data(), blockZ_.data(), firstBlock, lastBlock,
-                 blockDistance2);
+      // The nearest group's blocks were measured for the bound, over the same blocks.
+      const float* blockD2 = nearBlockDistance2;
+      if (g != nearestGroup || r != groupRange) {
+        Distances2(point, blockX_.data(), blockY_.data(), blockZ_.data(), firstBlock, lastBlock,
+                   blockDistance2);
+        blockD2 = blockDistance2;
+      }
       for (int b = firstBlock; b <= lastBlock; ++b) {
-        if (tooFar(blockDistance2[b - firstBlock], blocks[b].radius, limit())) continue;
+        if (tooFar(blockD2[b - firstBlock], blocks[b].radius, limit())) continue;
         const int first = std::max(range.first, blockFirst(b));
         const int last = std::min(range.last, blockLast(b));
         // Every chord of a block looked at is measured (the tests below need them all).

@@ -14,6 +14,8 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/particle_system.h"
+#include "game/race/moto/body_velocity_batch.h"
 #include "game/race/road/road_spline_replace_data.h"
 #include "game/race/road/way_point_by_spline.h"
 #include "game/resources/pool_manager.h"
@@ -91,6 +93,8 @@ void MotoDriveControl::TakeWheelEffects() {
       effect->transform().SetLocalEulerAngles(Vector3(180.0f, 0.0f, 0.0f));
     }
     wheelEffects_[k] = effect;
+    wheelSparks_[k] =
+        effect != nullptr ? effect->GetComponentInChildren<engine::ParticleSystem>(true) : nullptr;
     if (effectControl != nullptr) effectControl->SetWheelEffect(static_cast<int>(k), effect);
   }
 }
@@ -248,6 +252,8 @@ void MotoDriveControl::Move(float steering, float accel, float footbrake, float 
   int obstacle = 0;
   int grounded = 0;
   Vector3 normalSum(0.0f);
+  std::array<Vector3, 2> sparkAt{};
+  std::array<bool, 2> sparkLater{};
   for (int k = 0; k < 2; ++k) {
     engine::WheelCollider& wheel = *Wheel(k);
     const auto i = static_cast<std::size_t>(k);
@@ -263,8 +269,13 @@ void MotoDriveControl::Move(float steering, float accel, float footbrake, float 
       if (wheelHit[i].collider->CompareTag(kObstacleTag)) obstacle += k + 1;
       if (!wheelHit[i].collider->CompareTag(kNotGroundTag)) GroundStatus += k + 1;
     }
-    if (engine::GameObject* effect = wheelEffects_[i].Get())
-      effect->transform().SetPosition(position - Vector3(0.0f, wheel.radius(), 0.0f));
+    sparkAt[i] = position - Vector3(0.0f, wheel.radius(), 0.0f);
+    if (engine::GameObject* effect = wheelEffects_[i].Get()) {
+      if (SparkShows(i))
+        effect->transform().SetPosition(sparkAt[i]);
+      else
+        sparkLater[i] = true;  // placed at the end if this step lights it
+    }
     if (wheel.isGrounded()) ++grounded;
   }
   // 3-4.
@@ -323,9 +334,21 @@ void MotoDriveControl::Move(float steering, float accel, float footbrake, float 
 
   // 14.
   TractionControl();
-  RigbodyFix();
-  SteerHelper();
-  CapSpeed();
+  BodyVelocityBatch velocities(stepBody_);
+  RigbodyFix(velocities);
+  SteerHelper(velocities);
+  CapSpeed(velocities);
+
+  // A spark lit by the landing above: where it would have been put with the others (nothing here
+  // moves the motorbike's object).
+  for (std::size_t k = 0; k < 2; ++k)
+    if (sparkLater[k] && SparkShows(k))
+      if (engine::GameObject* effect = wheelEffects_[k].Get()) effect->transform().SetPosition(sparkAt[k]);
+}
+
+bool MotoDriveControl::SparkShows(std::size_t k) const {
+  const engine::ParticleSystem* spark = wheelSparks_[k].Get();
+  return spark == nullptr || spark->IsAlive();
 }
 
 void MotoDriveControl::ApplyDrive(float accel, float footbrake) {
@@ -375,9 +398,8 @@ void MotoDriveControl::AdjustTorque(float forwardSlip) {
   }
 }
 
-void MotoDriveControl::SteerHelper() {
+void MotoDriveControl::SteerHelper(BodyVelocityBatch& body) {
   if (isFloor || ground_time < kSteerHelperAfter) return;
-  engine::Rigidbody& body = *stepBody_;
   const float y = HeadingDegrees(transform().rotation());
   if (std::fabs(m_OldRotation - y) < kSteerHelperJump) {
     const float turn = (y - m_OldRotation) * m_SteerHelper;
@@ -389,8 +411,7 @@ void MotoDriveControl::SteerHelper() {
   m_OldRotation = y;
 }
 
-void MotoDriveControl::CapSpeed() {
-  engine::Rigidbody& body = *stepBody_;
+void MotoDriveControl::CapSpeed(BodyVelocityBatch& body) {
   const Vector3 velocity = body.velocity();
   forwardVelocity = velocity - fixForce.change - fixForceY2Spline.change;
   _forwardVelocity_m = glm::length(forwardVelocity);

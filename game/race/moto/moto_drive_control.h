@@ -34,6 +34,7 @@
 
 namespace engine {
 class GameObject;
+class ParticleSystem;
 class Rigidbody;
 }  // namespace engine
 
@@ -44,6 +45,8 @@ struct RoadSplineReplaceDataNode;
 }  // namespace RaceGame::Road
 
 namespace RaceGame::Moto {
+
+class BodyVelocityBatch;
 
 class MotoDriveControl final : public engine::Component, public IRiderInput {
  public:
@@ -209,20 +212,21 @@ class MotoDriveControl final : public engine::Component, public IRiderInput {
     engine::Vector3 up{0.0f, 1.0f, 0.0f};
   };
 
-  // Drive step parts, in the order Move runs them.
+  // Drive step parts, in the order Move runs them. From RigbodyFix to CapSpeed the body's
+  // velocities are read and changed through `v` (one batch for the step), written back at its end.
   void ApplyDrive(float accel, float footbrake);
   void TractionControl();
   void AdjustTorque(float forwardSlip);
-  void RigbodyFix();
-  void Torque2Blance(const engine::Vector3& _normal, int _dir);
-  void ResetVelocity(const engine::Vector3& _normal);
-  void BlanceInTheAir();
-  void FixForce();
-  void FixRotateY();
-  engine::Vector3 GetTorqueY() const;
+  void RigbodyFix(BodyVelocityBatch& v);
+  void Torque2Blance(const engine::Vector3& _normal, int _dir, BodyVelocityBatch& v);
+  void ResetVelocity(const engine::Vector3& _normal, BodyVelocityBatch& v);
+  void BlanceInTheAir(BodyVelocityBatch& v);
+  void FixForce(BodyVelocityBatch& v);
+  void FixRotateY(BodyVelocityBatch& v);
+  engine::Vector3 GetTorqueY(BodyVelocityBatch& v) const;
   void ReadBodyAxes();
-  void SteerHelper();
-  void CapSpeed();
+  void SteerHelper(BodyVelocityBatch& v);
+  void CapSpeed(BodyVelocityBatch& v);
   void OnStart();
   void InitRigidbodyFix();
 
@@ -234,6 +238,8 @@ class MotoDriveControl final : public engine::Component, public IRiderInput {
   engine::Vector3 WheelModelPosition(int k) const;
   engine::WheelCollider* Wheel(int k) const { return wheels_[static_cast<std::size_t>(k)]; }
   void TakeWheelEffects();
+  /// Whether wheel k's spark shows (is alive), or has no particle system to tell.
+  bool SparkShows(std::size_t k) const;
   void LogProblem(const char* field, const char* what) const;
 
   float MaxSpeed_ = 170.0f;  // the stored cap, "_MaxSpeed" in scenes
@@ -250,6 +256,9 @@ class MotoDriveControl final : public engine::Component, public IRiderInput {
   Road::WayPointBySpline* stepFollower_ = nullptr;
   std::array<engine::WheelCollider*, 2> wheels_{};  // resolved at Init from m_WheelColliders
   std::array<engine::Ref<engine::GameObject>, 2> wheelEffects_{};
+  // Each spark's particle system (found at Init): a spark shows only while it is alive, so only
+  // then does it follow its wheel.
+  std::array<engine::Ref<engine::ParticleSystem>, 2> wheelSparks_{};
 };
 
 }  // namespace RaceGame::Moto

@@ -6,6 +6,7 @@
 
 #include "engine/core/mathf.h"
 #include "engine/physics/rigidbody.h"
+#include "game/race/moto/body_velocity_batch.h"
 #include "game/race/moto/moto_drive_control.h"
 #include "game/race/road/road_spline_replace_data.h"
 #include "game/race/road/way_point_by_spline.h"
@@ -38,13 +39,13 @@ void MotoDriveControl::ReadBodyAxes() {
   body_.up = rotation * engine::axis::Up;
 }
 
-void MotoDriveControl::RigbodyFix() {
+void MotoDriveControl::RigbodyFix(BodyVelocityBatch& v) {
   engine::Rigidbody& body = *stepBody_;
   ReadBodyAxes();
   const Vector3 bodyUp = body_.up;
 
   // 1. Downforce grows with speed.
-  body.AddForce(-bodyUp * (m_Downforce * glm::length(body.velocity())), ForceMode::Force);
+  body.AddForce(-bodyUp * (m_Downforce * glm::length(v.velocity())), ForceMode::Force);
 
   if (isSimulationGravity && !isFloor) {
     // 2. Grounded.
@@ -54,31 +55,31 @@ void MotoDriveControl::RigbodyFix() {
     fixGravity.change = Vector3(0.0f);
     switch (GroundStatus) {
       case 1:  // front wheel only: lift the nose until the rear comes down
-        Torque2Blance(road_.up, -1);
+        Torque2Blance(road_.up, -1, v);
         if (floor_time > kOneWheelLandingAfter && effectControl != nullptr)
           effectControl->Add_GroundedEffect(0);
         body.AddForce(-kLoadOnBody * groundGravity * bodyUp, ForceMode::Acceleration);
         body.AddForceAtPosition(-kLoadOnWheel * groundGravity * bodyUp, WheelModelPosition(1),
                                 ForceMode::Acceleration);
-        ResetVelocity(road_.up);
+        ResetVelocity(road_.up, v);
         break;
       case 2:  // rear wheel only: lower the nose
-        Torque2Blance(road_.up, 1);
+        Torque2Blance(road_.up, 1, v);
         if (floor_time > kOneWheelLandingAfter && effectControl != nullptr)
           effectControl->Add_GroundedEffect(1);
         body.AddForceAtPosition(-kLoadOnWheel * groundGravity * bodyUp, WheelModelPosition(0),
                                 ForceMode::Acceleration);
         body.AddForce(-kLoadOnBody * groundGravity * bodyUp, ForceMode::Acceleration);
-        ResetVelocity(road_.up);
+        ResetVelocity(road_.up, v);
         break;
       case 3:
-        Torque2Blance(WheelHitNormal, 0);
-        fixGroundForce.AddForce(-groundGravity * WheelHitNormal, ForceMode::VelocityChange, dt_);
+        Torque2Blance(WheelHitNormal, 0, v);
+        fixGroundForce.AddForce(-groundGravity * WheelHitNormal, ForceMode::VelocityChange, dt_, v);
         if (floor_time > kBothWheelsLandingAfter && effectControl != nullptr) {
           effectControl->Add_GroundedEffect(0);
           effectControl->Add_GroundedEffect(1);
         }
-        ResetVelocity(WheelHitNormal);
+        ResetVelocity(WheelHitNormal, v);
         break;
       default:
         break;
@@ -98,25 +99,25 @@ void MotoDriveControl::RigbodyFix() {
       floor_time += dt_;
       ground_time = 0.0f;
       downV = floor_time * targetGravity;
-      fixGravity.UpdateVelocity(-GroundNormal * downV, dt_);
+      fixGravity.UpdateVelocity(-GroundNormal * downV, dt_, v);
     }
-    BlanceInTheAir();
+    BlanceInTheAir(v);
     cameraDir = rpd != nullptr ? rpd->GetForward(distance) : road_.forward;
   }
 
   // 4-6.
-  FixForce();
-  FixRotateY();
+  FixForce(v);
+  FixRotateY(v);
   fixTorqueZ.AddTorque(body_.forward * (glm::dot(GroundRight, body_.up) * targetAuglarZ),
-                       ForceMode::VelocityChange, dt_);
+                       ForceMode::VelocityChange, dt_, v);
 }
 
-void MotoDriveControl::BlanceInTheAir() {
+void MotoDriveControl::BlanceInTheAir(BodyVelocityBatch& v) {
   const Vector3 n = rpd != nullptr ? rpd->GetNormal(stepFollower_->progressDistance) : road_.up;
-  Torque2Blance(Mathf::Slerp(GroundNormal, n, AirBlanceWeight), 0);
+  Torque2Blance(Mathf::Slerp(GroundNormal, n, AirBlanceWeight), 0, v);
 }
 
-void MotoDriveControl::Torque2Blance(const Vector3& _normal, int _dir) {
+void MotoDriveControl::Torque2Blance(const Vector3& _normal, int _dir, BodyVelocityBatch& v) {
   const Vector3 n = glm::angleAxis(kBalanceBias * Mathf::Deg2Rad, road_.right) * _normal;
   // A grounded time of 0 s reads the curve's start; a mapping time of 0 reads its end at once.
   const float at =
@@ -124,13 +125,12 @@ void MotoDriveControl::Torque2Blance(const Vector3& _normal, int _dir) {
   const float a = targetAuglarX_Curve.Evaluate(at);
   const float d = glm::dot(n, body_.forward);
   const float s = _dir == 0 ? d : std::fabs(d) * static_cast<float>(_dir);
-  fixTorqueX.AddTorque(body_.right * (a * targetAuglarX * 0.5f * s), ForceMode::VelocityChange, dt_);
+  fixTorqueX.AddTorque(body_.right * (a * targetAuglarX * 0.5f * s), ForceMode::VelocityChange, dt_, v);
 }
 
-void MotoDriveControl::ResetVelocity(const Vector3& _normal) {
+void MotoDriveControl::ResetVelocity(const Vector3& _normal, BodyVelocityBatch& body) {
   if (!(floor_time > 0.0f)) return;
-  engine::Rigidbody& body = *stepBody_;
-  fixGravity.RemoveLastTick(dt_, ForceMode::VelocityChange);
+  fixGravity.RemoveLastTick(dt_, ForceMode::VelocityChange, body);
   Vector3 direction = road_.forward;
   if (GroundStatus == 3) {
     const Vector3 along = glm::cross(_normal, road_.right);
@@ -143,27 +143,27 @@ void MotoDriveControl::ResetVelocity(const Vector3& _normal) {
   if (accelInput_ == 0.0f) Ground_InputTime_Tick = RampFromSpeed();
 }
 
-void MotoDriveControl::FixForce() {
+void MotoDriveControl::FixForce(BodyVelocityBatch& v) {
   const Vector3 target = road_.position + road_.right * hor_move;
   localPos = glm::inverse(road_.rotation) * (transform().position() - target);
   // A time constant of 0 (or less) would ask for an infinite speed: close the gap in one step.
   const float fixTime = targetForceFixTime > 0.0f ? targetForceFixTime : dt_;
   const float sideways = localPos.x != 0.0f ? -localPos.x / fixTime : 0.0f;
-  fixForce.AddForce(road_.right * sideways, ForceMode::VelocityChange, dt_);
+  fixForce.AddForce(road_.right * sideways, ForceMode::VelocityChange, dt_, v);
   if (isFixTargetForceY)
-    fixForceY2Spline.AddForce(road_.up * (-localPos.y * targetForceY), ForceMode::VelocityChange, dt_);
+    fixForceY2Spline.AddForce(road_.up * (-localPos.y * targetForceY), ForceMode::VelocityChange, dt_, v);
 }
 
-Vector3 MotoDriveControl::GetTorqueY() const {
+Vector3 MotoDriveControl::GetTorqueY(BodyVelocityBatch& v) const {
   const Vector3 f = ProjectOnPlane(body_.forward, road_.up);
   const float d = glm::dot(road_.right, f);
   const float k =
-      -targetAuglarY_Curve.Evaluate(glm::length(stepBody_->velocity()) / 100.0f) * targetAuglarY * HitTorqueY;
+      -targetAuglarY_Curve.Evaluate(glm::length(v.velocity()) / 100.0f) * targetAuglarY * HitTorqueY;
   return body_.up * (d * k);
 }
 
-void MotoDriveControl::FixRotateY() {
-  fixTorqueY.AddTorque(GetTorqueY(), ForceMode::VelocityChange, dt_);
+void MotoDriveControl::FixRotateY(BodyVelocityBatch& v) {
+  fixTorqueY.AddTorque(GetTorqueY(v), ForceMode::VelocityChange, dt_, v);
 }
 
 }  // namespace RaceGame::Moto

@@ -14,6 +14,8 @@ class Rigidbody;
 
 namespace RaceGame::Moto {
 
+class BodyVelocityBatch;
+
 class RigidbodyFix_Vector3 {
  public:
   RigidbodyFix_Vector3() = default;
@@ -30,6 +32,16 @@ class RigidbodyFix_Vector3 {
   void UpdateVelocity(const engine::Vector3& veloctiy, float deltaTime, bool _isRemove = true);
   /// Only the taking back: applies change x (deltaTime - 1) as a force of `mode`; change stays.
   void RemoveLastTick(float deltaTime, engine::ForceMode mode);
+
+  // The same through a batch of the drive step: a velocity change goes into `batch` when it holds
+  // this channel's body (the same values, without a round trip into the body each), anything else
+  // to the body directly.
+  void AddForce(const engine::Vector3& force, engine::ForceMode mode, float deltaTime,
+                BodyVelocityBatch& batch, bool _isRemove = true);
+  void AddTorque(const engine::Vector3& torque, engine::ForceMode mode, float deltaTime,
+                 BodyVelocityBatch& batch);
+  void UpdateVelocity(const engine::Vector3& veloctiy, float deltaTime, BodyVelocityBatch& batch);
+  void RemoveLastTick(float deltaTime, engine::ForceMode mode, BodyVelocityBatch& batch);
 
   /// The value added in the last step (force, torque or velocity, by use).
   engine::Vector3 change{0.0f};

@@ -14,6 +14,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/particle_system.h"
 #include "engine/spline/spline_computer.h"
 #include "game/race/moto/moto_drive_control.h"
 #include "game/race/road/road_width.h"
@@ -28,10 +29,16 @@ class RecordingEffects final : public IMotoDriveEffect {
   void SetWheelEffect(int _id, engine::GameObject* effect) override {
     if (_id >= 0 && _id < 2) wheelEffects[static_cast<std::size_t>(_id)] = effect;
   }
-  void Add_GroundedEffect(int _id) override { grounded.push_back(_id); }
+  void Add_GroundedEffect(int _id) override {
+    grounded.push_back(_id);
+    if (playSparks && _id >= 0 && _id < 2 && wheelEffects[_id] != nullptr)
+      if (auto* spark = wheelEffects[_id]->GetComponentInChildren<engine::ParticleSystem>())
+        spark->Play(true);
+  }
 
   engine::GameObject* wheelEffects[2] = {nullptr, nullptr};
   std::vector<int> grounded;  ///< wheel ids in the order their landing sparks fired
+  bool playSparks = false;    ///< light a landing's sparks, as the game's effect control does
 };
 
 /// One obstacle report of the drive model.

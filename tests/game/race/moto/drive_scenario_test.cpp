@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/particle_system.h"
+#include "game/resources/pool_manager.h"
 #include "tests/game/race/moto/drive_test_support.h"
 
 namespace RaceGame::Moto::test {
@@ -241,6 +243,63 @@ TEST_F(DriveTest, ALongFlightSparksTheWheelsThatTouchDown) {
   ASSERT_FALSE(sparks.empty());
   EXPECT_LE(sparks.size(), 2u) << "once per landing, not every grounded step";
   for (int wheel : sparks) EXPECT_TRUE(wheel == 0 || wheel == 1);
+}
+
+// A wheel's spark shows only while it is alive, and then it is under its wheel, from the very step
+// its landing lights it.
+TEST_F(DriveTest, ALitSparkIsUnderItsWheelFromTheStepItsLandingLightsIt) {
+  LoadRoad();
+  engine::GameObject* framework = runtime->CreateGameObject("Pools");
+  auto* pools = framework->AddComponent<TarnFramework::Core::PoolManager>();
+  TarnFramework::Core::PoolManager::instance = pools;
+  struct Unset {
+    ~Unset() { TarnFramework::Core::PoolManager::instance = nullptr; }
+  } unset;
+  pools->DestoryPool.SetParent(&framework->transform());
+  for (int i = 0; i < 2; ++i) {
+    engine::GameObject* spark = runtime->CreateGameObject("Spark");
+    auto* particles = spark->AddComponent<engine::ParticleSystem>();
+    particles->loop = false;
+    particles->playOnAwake = false;
+    particles->duration = 0.4f;
+    particles->startLifetime = 0.35f;
+    particles->Stop(true, engine::ParticleSystemStopBehavior::StopEmittingAndClear);  // quiet until a landing
+    pools->DestoryPool.OnLoad(MotoDriveControl::kTouchDownEffect, spark, {});
+  }
+  DriveRider* rider = Spawn(kMotosUpgraded[3], 20.0f);
+  ASSERT_NE(rider, nullptr);
+  rider->effects.playSparks = true;
+  const MotoDriveControl& drive = rider->drive();
+  for (engine::GameObject* spark : rider->effects.wheelEffects) {
+    ASSERT_NE(spark, nullptr);
+    ASSERT_FALSE(spark->GetComponent<engine::ParticleSystem>()->IsAlive());
+  }
+
+  int alive = 0, litThisStep = 0, misplaced = 0;
+  std::size_t lit = 0;
+  Stepper().input = [](std::size_t, int) { return StepInput{0.0f, 1.0f}; };
+  Stepper().observe = [&](int) {
+    // After the drive step, before the physics step: the wheels are where the drive step saw them.
+    for (std::size_t k = 0; k < 2; ++k) {
+      engine::GameObject* spark = rider->effects.wheelEffects[k];
+      ASSERT_NE(spark, nullptr);
+      if (!spark->GetComponent<engine::ParticleSystem>()->IsAlive()) continue;
+      ++alive;
+      engine::Vector3 centre(0.0f);
+      engine::Quaternion turn(1.0f, 0.0f, 0.0f, 0.0f);
+      drive.m_WheelColliders[k]->GetWorldPose(centre, turn);
+      const engine::Vector3 under = centre - engine::Vector3(0.0f, drive.m_WheelColliders[k]->radius(), 0.0f);
+      if (glm::distance(spark->transform().position(), under) > 0.01f) ++misplaced;
+    }
+    if (rider->effects.grounded.size() > lit) ++litThisStep;
+    lit = rider->effects.grounded.size();
+  };
+  for (int guard = 0; rider->Follower().progressDistance < layout::kLandingTo + 60.0f && guard < 4000;
+       ++guard)
+    RunSteps(1);
+  ASSERT_GT(litThisStep, 0) << "the jump's landing lights the sparks";
+  EXPECT_GT(alive, litThisStep) << "a lit spark lives on for some steps";
+  EXPECT_EQ(misplaced, 0);
 }
 
 }  // namespace
