@@ -12,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/detail/bullet_allocator.h"
+#include "engine/physics/detail/grid_mesh_shape.h"
 #include "engine/physics/detail/mesh_contact.h"
 #include "engine/physics/detail/world_impl.h"
 #include "engine/physics/ragdoll.h"
@@ -172,8 +173,12 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
         const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!Wanted(object->getBroadphaseHandle())) continue;
-        btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
-                                        object->getWorldTransform(), *this);
+        // A mesh's triangles come from its grid rather than a walk of its tree (the same ones).
+        if (GridMeshShape* mesh = GridMeshShape::Of(object->getCollisionShape()))
+          mesh->RayTest(fromTransform, toTransform, object, object->getWorldTransform(), *this);
+        else
+          btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
+                                          object->getWorldTransform(), *this);
       } while (depth > 0);
     }
     return true;

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/detail/bullet_state.h"
+#include "engine/physics/detail/grid_mesh_shape.h"
 
 namespace engine {
 
@@ -77,8 +78,9 @@ std::shared_ptr<const TriangleMesh> TriangleMesh::Create(std::vector<Vector3> ve
   part.m_vertexType = PHY_FLOAT;
   data->array = std::make_unique<btTriangleIndexVertexArray>();
   data->array->addIndexedMesh(part, PHY_INTEGER);
-  // Built once here; every collider using the mesh shares this tree (see MakeMeshShape).
-  data->shape = std::make_unique<btBvhTriangleMeshShape>(data->array.get(), true, true);
+  // Built once here; every collider using the mesh shares this tree and its grid (see MakeMeshShape).
+  // The edge table below already asks the grid for each triangle's neighbours.
+  data->shape = std::make_unique<detail::GridMeshShape>(data->array.get());
   // The colliders' own shapes take these bounds as they are instead of walking every triangle again.
   data->array->setPremadeAabb(data->shape->getLocalAabbMin(), data->shape->getLocalAabbMax());
   data->edges = std::make_unique<btTriangleInfoMap>();
@@ -92,10 +94,8 @@ namespace detail {
 std::unique_ptr<btCollisionShape> MakeMeshShape(const MeshShapeData& mesh, const btVector3& scale) {
   if (scale != btVector3(1.0f, 1.0f, 1.0f))
     return std::make_unique<btScaledBvhTriangleMeshShape>(mesh.shape.get(), scale);
-  // Unbuilt, then given the mesh's tree: the shape owns neither tree nor edge table.
-  auto shape = std::make_unique<btBvhTriangleMeshShape>(mesh.array.get(), true, mesh.shape->getLocalAabbMin(),
-                                                        mesh.shape->getLocalAabbMax(), false);
-  shape->setOptimizedBvh(mesh.shape->getOptimizedBvh());
+  // Over the mesh's tree and grid: the shape owns neither, nor the edge table.
+  auto shape = std::make_unique<GridMeshShape>(mesh.array.get(), static_cast<GridMeshShape&>(*mesh.shape));
   shape->setTriangleInfoMap(mesh.edges.get());
   return shape;
 }

@@ -1,0 +1,238 @@
+#include "engine/physics/detail/mesh_grid.h"
+
+#include <LinearMath/btAabbUtil2.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/detail/mesh_queries.h"
+
+namespace engine::detail {
+
+namespace {
+
+// A road piece's grid stays small: beyond this many cells the cells grow instead.
+constexpr int kMaxCells = 1 << 14;
+
+MeshGridCounts gCounts;
+
+// The whole cells of `unitsPerCell` quantized units or fewer: a power of two, so a coordinate's
+// cell is a shift.
+int ShiftFor(double unitsPerCell) {
+  int shift = 0;
+  while (shift < 15 && static_cast<double>(1 << (shift + 1)) <= unitsPerCell) ++shift;
+  return shift;
+}
+
+}  // namespace
+
+MeshGridCounts MeshGridQueryCounts() {
+  return gCounts;
+}
+
+void MeshGrid::Build(btBvhTriangleMeshShape& shape, float cellMetres) {
+  *this = MeshGrid();
+  btOptimizedBvh* bvh = shape.getOptimizedBvh();
+  if (bvh == nullptr || !bvh->isQuantized()) return;
+  const btStridingMeshInterface* mesh = shape.getMeshInterface();
+  if (mesh == nullptr || mesh->getNumSubParts() != 1) return;
+  const unsigned char* vertexBase = nullptr;
+  const unsigned char* indexBase = nullptr;
+  int vertices = 0, vertexStride = 0, indexStride = 0, faces = 0;
+  PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
+  mesh->getLockedReadOnlyVertexIndexBase(&vertexBase, vertices, vertexType, vertexStride, &indexBase,
+                                         indexStride, faces, indexType, 0);
+  mesh->unLockReadOnlyVertexBase(0);
+  if (vertexType != PHY_FLOAT || indexType != PHY_INTEGER) return;
+
+  // The walk runs over the first node's subtree, which is the whole tree, in array order: a leaf's
+  // place in the array is its place in the walk.
+  const QuantizedNodeArray& array = bvh->getQuantizedNodeArray();
+  if (array.size() == 0) return;
+  const int end = array[0].isLeafNode() ? 1 : array[0].getEscapeIndex();
+  if (end <= 0 || end > array.size()) return;
+  const btQuantizedBvhNode* nodes = &array[0];
+  unsigned maxX = 0, maxZ = 0;
+  for (int i = 0; i < end; ++i) {
+    if (!nodes[i].isLeafNode()) continue;
+    if (nodes[i].getPartId() != 0 || nodes[i].getTriangleIndex() >= faces) return;
+    maxX = std::max<unsigned>(maxX, nodes[i].m_quantizedAabbMax[0]);
+    maxZ = std::max<unsigned>(maxZ, nodes[i].m_quantizedAabbMax[2]);
+  }
+
+  // Cells of about cellMetres in quantized units (the tree's scale differs per axis).
+  const unsigned short none[3] = {0, 0, 0};
+  const unsigned short all[3] = {65535, 65535, 65535};
+  const btVector3 span = bvh->unQuantize(all) - bvh->unQuantize(none);
+  const double metres = std::max(static_cast<double>(cellMetres), 0.01);
+  shiftX_ = ShiftFor(metres * 65535.0 / std::max(static_cast<double>(span.x()), 1e-6));
+  shiftZ_ = ShiftFor(metres * 65535.0 / std::max(static_cast<double>(span.z()), 1e-6));
+  for (;;) {
+    cellsX_ = static_cast<int>(maxX >> shiftX_) + 1;
+    cellsZ_ = static_cast<int>(maxZ >> shiftZ_) + 1;
+    if (cellsX_ * cellsZ_ <= kMaxCells) break;
+    if (cellsX_ >= cellsZ_)
+      ++shiftX_;
+    else
+      ++shiftZ_;
+  }
+
+  // Each leaf in every cell its box reaches, in walk order within a cell: counted, then placed.
+  const std::size_t cells = static_cast<std::size_t>(cellsX_) * static_cast<std::size_t>(cellsZ_);
+  std::vector<std::uint32_t> start(cells + 1, 0);
+  const auto eachCell = [&](const btQuantizedBvhNode& leaf, auto&& use) {
+    for (int z = leaf.m_quantizedAabbMin[2] >> shiftZ_; z <= leaf.m_quantizedAabbMax[2] >> shiftZ_; ++z)
+      for (int x = leaf.m_quantizedAabbMin[0] >> shiftX_; x <= leaf.m_quantizedAabbMax[0] >> shiftX_; ++x)
+        use(static_cast<std::size_t>(z * cellsX_ + x));
+  };
+  for (int i = 0; i < end; ++i)
+    if (nodes[i].isLeafNode()) eachCell(nodes[i], [&](std::size_t cell) { ++start[cell + 1]; });
+  for (std::size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
+  std::vector<std::uint32_t> entries(start[cells]);
+  std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+  for (int i = 0; i < end; ++i)
+    if (nodes[i].isLeafNode())
+      eachCell(nodes[i], [&](std::size_t cell) { entries[fill[cell]++] = static_cast<std::uint32_t>(i); });
+
+  cellStart_ = std::move(start);
+  cellLeaves_ = std::move(entries);
+  nodes_ = nodes;
+  mesh_ = mesh;
+  vertexBase_ = vertexBase;
+  indexBase_ = indexBase;
+  vertexStride_ = vertexStride;
+  indexStride_ = indexStride;
+  bvh_ = bvh;
+}
+
+btVector3 MeshGrid::CellCorner(int x, int z) const {
+  const unsigned short q[3] = {static_cast<unsigned short>(x << shiftX_), 0,
+                               static_cast<unsigned short>(z << shiftZ_)};
+  return bvh_->unQuantize(q);
+}
+
+template <class Accept>
+int MeshGrid::Gather(const unsigned short* lo, const unsigned short* hi, std::uint32_t* out,
+                     const Accept& accept) const {
+  const int x0 = lo[0] >> shiftX_;
+  const int z0 = lo[2] >> shiftZ_;
+  const int x1 = std::min(hi[0] >> shiftX_, cellsX_ - 1);
+  const int z1 = std::min(hi[2] >> shiftZ_, cellsZ_ - 1);
+  if (x0 > x1 || z0 > z1) return 0;
+  const bool oneCell = x0 == x1 && z0 == z1;
+  int count = 0;
+  for (int z = z0; z <= z1; ++z) {
+    for (int x = x0; x <= x1; ++x) {
+      const std::size_t cell = static_cast<std::size_t>(z * cellsX_ + x);
+      const std::uint32_t* it = cellLeaves_.data() + cellStart_[cell];
+      const std::uint32_t* const last = cellLeaves_.data() + cellStart_[cell + 1];
+      for (; it != last; ++it) {
+        const btQuantizedBvhNode& leaf = nodes_[*it];
+        // Bullet's quantized overlap test, axis by axis, leaving at the first that parts them.
+        if (lo[0] > leaf.m_quantizedAabbMax[0] || hi[0] < leaf.m_quantizedAabbMin[0] ||
+            lo[2] > leaf.m_quantizedAabbMax[2] || hi[2] < leaf.m_quantizedAabbMin[2] ||
+            lo[1] > leaf.m_quantizedAabbMax[1] || hi[1] < leaf.m_quantizedAabbMin[1])
+          continue;
+        // A leaf in several of the query's cells is taken in the first of them only.
+        if (!oneCell && (std::max(leaf.m_quantizedAabbMin[0] >> shiftX_, x0) != x ||
+                         std::max(leaf.m_quantizedAabbMin[2] >> shiftZ_, z0) != z))
+          continue;
+        if (!accept(leaf)) continue;
+        if (count == kMaxReported) return -1;
+        out[count++] = *it;
+      }
+    }
+  }
+  if (!oneCell) {
+    // Back into walk order; few entries, mostly in order already.
+    for (int i = 1; i < count; ++i) {
+      const std::uint32_t v = out[i];
+      int j = i;
+      for (; j > 0 && out[j - 1] > v; --j) out[j] = out[j - 1];
+      out[j] = v;
+    }
+  }
+  return count;
+}
+
+void MeshGrid::Report(btTriangleCallback& callback, const std::uint32_t* places, int count) const {
+  // The vertices as Bullet's node callback reads them, scaling included, last corner first.
+  // At unit scale the products are the coordinates themselves (the mesh's vertices are finite).
+  const btVector3& scaling = mesh_->getScaling();
+  const bool unit = scaling == btVector3(1, 1, 1);
+  btVector3 triangle[3];
+  for (int i = 0; i < count; ++i) {
+    const btQuantizedBvhNode& leaf = nodes_[places[i]];
+    const int part = leaf.getPartId();
+    const int index = leaf.getTriangleIndex();
+    const auto* corners = reinterpret_cast<const unsigned int*>(indexBase_ + index * indexStride_);
+    for (int j = 2; j >= 0; --j) {
+      const int vertex = static_cast<int>(corners[j]);
+      const auto* v = reinterpret_cast<const float*>(vertexBase_ + vertex * vertexStride_);
+      triangle[j] = unit ? btVector3(v[0], v[1], v[2])
+                         : btVector3(v[0] * scaling.getX(), v[1] * scaling.getY(), v[2] * scaling.getZ());
+    }
+    callback.processTriangle(triangle, part, index);
+  }
+}
+
+bool MeshGrid::ProcessBox(btTriangleCallback& callback, const btVector3& aabbMin,
+                          const btVector3& aabbMax) const {
+  unsigned short lo[3];
+  unsigned short hi[3];
+  bvh_->quantizeWithClamp(lo, aabbMin, 0);
+  bvh_->quantizeWithClamp(hi, aabbMax, 1);
+  std::uint32_t places[kMaxReported];
+  const int count = Gather(lo, hi, places, [](const btQuantizedBvhNode&) { return true; });
+  if (count < 0) {
+    ++gCounts.walked;
+    return false;
+  }
+  ++gCounts.answered;
+  Report(callback, places, count);
+  return true;
+}
+
+bool MeshGrid::ProcessRay(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const {
+  // The walk's ray set-up, step for step: its direction, inverse and signs, and its query box (a
+  // ray is a box cast with no extent).
+  btVector3 direction = to - from;
+  direction.safeNormalize();
+  const btScalar lambdaMax = direction.dot(to - from);
+  direction[0] = direction[0] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[0];
+  direction[1] = direction[1] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[1];
+  direction[2] = direction[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[2];
+  const unsigned int sign[3] = {direction[0] < 0.0, direction[1] < 0.0, direction[2] < 0.0};
+  const btVector3 castMin(0, 0, 0);
+  const btVector3 castMax(0, 0, 0);
+  btVector3 rayMin = from;
+  btVector3 rayMax = from;
+  rayMin.setMin(to);
+  rayMax.setMax(to);
+  rayMin += castMin;
+  rayMax += castMax;
+  unsigned short lo[3];
+  unsigned short hi[3];
+  bvh_->quantizeWithClamp(lo, rayMin, 0);
+  bvh_->quantizeWithClamp(hi, rayMax, 1);
+
+  std::uint32_t places[kMaxReported];
+  const int count = Gather(lo, hi, places, [&](const btQuantizedBvhNode& leaf) {
+    btVector3 bounds[2];
+    bounds[0] = bvh_->unQuantize(leaf.m_quantizedAabbMin);
+    bounds[1] = bvh_->unQuantize(leaf.m_quantizedAabbMax);
+    bounds[0] -= castMax;
+    bounds[1] -= castMin;
+    btScalar param = 1.0;
+    return btRayAabb2(from, direction, sign, bounds, param, 0.0f, lambdaMax);
+  });
+  if (count < 0) {
+    ++gCounts.walked;
+    return false;
+  }
+  ++gCounts.answered;
+  Report(callback, places, count);
+  return true;
+}
+
+}  // namespace engine::detail

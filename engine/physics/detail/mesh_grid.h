@@ -1,0 +1,71 @@
+#pragma once
+// Internal to engine/physics: a flat grid over a mesh's quantized tree, answering the tree's box and
+// ray queries without walking it.
+//
+// Bullet's stackless walk visits every node whose box meets the query on the way to the triangles
+// it reports, and a wheel's ray or a motorbike part's box on a road piece meets few triangles but
+// many nodes. The grid lists, per cell of a few metres across the ground (x and z), the tree's
+// leaves whose quantized box reaches into the cell, each with its place in the walk. A query
+// takes the cells under its box and applies the walk's own leaf tests to their leaves: a leaf's
+// quantized box against the quantized query box and, for a ray, Bullet's ray-box test against the
+// leaf's box. An inner node's box holds its children's, so a leaf that passes those tests is
+// reached by the walk and one that fails is not: the grid reports the same triangles, read the
+// same way, in the walk's order, and the contacts and hits that come of them are the same.
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::detail {
+
+class MeshGrid {
+ public:
+  /// Most triangles one query hands on; a query meeting more is left to Bullet's walk.
+  static constexpr int kMaxReported = 256;
+
+  /// Lays the grid over `shape`'s tree, cells about `cellMetres` across. Leaves the grid unready
+  /// (every query is then Bullet's) unless the tree is quantized, walked stacklessly, and over one
+  /// part of float vertices and 32-bit indices, as the engine's meshes are.
+  void Build(btBvhTriangleMeshShape& shape, float cellMetres);
+  bool ready() const { return bvh_ != nullptr; }
+  /// Whether the grid was laid over `bvh`.
+  bool Over(const btQuantizedBvh* bvh) const { return bvh_ != nullptr && bvh_ == bvh; }
+
+  /// What btBvhTriangleMeshShape::processAllTriangles reports for this box: the same triangles in
+  /// the same order with the same vertex values. False, having reported nothing, when the box
+  /// meets more than kMaxReported triangles.
+  bool ProcessBox(btTriangleCallback& callback, const btVector3& aabbMin, const btVector3& aabbMax) const;
+  /// What btBvhTriangleMeshShape::performRaycast reports for this ray (mesh frame); false as above.
+  bool ProcessRay(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const;
+
+  /// Cells across x and z, and the leaf entries they hold (a leaf in every cell it reaches).
+  /// A cell's corner (metres, mesh frame) on x and z: cells (0, 0) and (1, 1).
+  btVector3 CellCorner(int x, int z) const;
+  int cellsX() const { return cellsX_; }
+  int cellsZ() const { return cellsZ_; }
+  std::size_t entries() const { return cellLeaves_.size(); }
+
+ private:
+  // Node array places of the leaves whose quantized box meets the query's and which `accept` keeps, in
+  // walk order; -1 when more than kMaxReported.
+  template <class Accept>
+  int Gather(const unsigned short* lo, const unsigned short* hi, std::uint32_t* out,
+             const Accept& accept) const;
+  void Report(btTriangleCallback& callback, const std::uint32_t* places, int count) const;
+
+  const btQuantizedBvh* bvh_ = nullptr;
+  const btStridingMeshInterface* mesh_ = nullptr;
+  const unsigned char* vertexBase_ = nullptr;
+  const unsigned char* indexBase_ = nullptr;
+  int vertexStride_ = 0;
+  int indexStride_ = 0;
+  int shiftX_ = 0;  // a cell is 1 << shift quantized units
+  int shiftZ_ = 0;
+  int cellsX_ = 0;
+  int cellsZ_ = 0;
+  const btQuantizedBvhNode* nodes_ = nullptr;  // the tree's node array (its leaves in walk order)
+  std::vector<std::uint32_t> cellStart_;       // cellsX_ * cellsZ_ + 1 offsets into cellLeaves_
+  std::vector<std::uint32_t> cellLeaves_;      // leaves' places in the node array, ascending per cell
+};
+
+}  // namespace engine::detail
