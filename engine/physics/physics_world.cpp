@@ -14,6 +14,7 @@
 #include "engine/physics/detail/bullet_allocator.h"
 #include "engine/physics/detail/grid_mesh_shape.h"
 #include "engine/physics/detail/mesh_contact.h"
+#include "engine/physics/detail/trigger_overlap.h"
 #include "engine/physics/detail/world_impl.h"
 #include "engine/physics/ragdoll.h"
 
@@ -235,6 +236,9 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime, PhysicsSettings settings)
   if (detail::MeshContactPassInUse() &&
       !detail::RegisterMeshContactAlgorithm(w.dispatcher, w.config, w.meshContact))
     Log::Warning("Physics: the mesh contact pass does not fit Bullet's algorithm pool; using Bullet's own");
+  if (detail::TriggerOverlapPassInUse() &&
+      !detail::RegisterTriggerOverlapAlgorithm(w.dispatcher, w.config, w.triggerOverlap))
+    Log::Warning("Physics: the trigger overlap pass does not fit Bullet's algorithm pool; using Bullet's own");
   w.matrix.fill(0xffffffffu);
   detail::ReserveBulletPool(settings.allocatorBytesPerSize);
   w.poolBytesPerSize = settings.allocatorBytesPerSize;

@@ -10,6 +10,8 @@
 #include "engine/physics/detail/contact_tracker.h"
 #include "engine/physics/detail/joint_hook.h"
 #include "engine/physics/detail/mesh_contact_algorithm.h"
+#include "engine/physics/detail/sparse_dynamics_world.h"
+#include "engine/physics/detail/trigger_overlap_algorithm.h"
 
 namespace engine {
 class Ragdoll;
@@ -59,11 +61,12 @@ struct PresizedSolver final : btSequentialImpulseConstraintSolver {
 
 struct WorldImpl {
   MeshContactFuncs meshContact;  // before the dispatcher that points at them
+  TriggerOverlapFuncs triggerOverlap;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   PresizedSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  SparseDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
 
   /// matrix[i] bit j: layer i collides with layer j (kept symmetric).

@@ -1,0 +1,228 @@
+#include "engine/physics/detail/sparse_dynamics_world.h"
+
+namespace engine::detail {
+
+namespace {
+
+// A joint's island: its first body's, or its second's when the first is in none (Bullet's rule).
+int IslandOf(const btTypedConstraint& c) {
+  const int a = c.getRigidBodyA().getIslandTag();
+  return a >= 0 ? a : c.getRigidBodyB().getIslandTag();
+}
+
+struct ByIsland {
+  bool operator()(const btTypedConstraint* lhs, const btTypedConstraint* rhs) const {
+    const int r = IslandOf(*rhs);
+    const int l = IslandOf(*lhs);
+    return l < r;
+  }
+};
+
+// What the loading of the world's objects holds at most; the lists grow past it only once.
+constexpr int kMovableCapacity = 256;
+
+}  // namespace
+
+// ---- islands -----------------------------------------------------------------------------------
+
+void SparseIslandManager::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
+  const btAlignedObjectArray<btCollisionObject*>& movable = world_.Movable();
+  int index = 0;
+  for (int i = 0; i < movable.size(); ++i) {
+    btCollisionObject* o = movable[i];
+    if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+    o->setCompanionId(-1);
+    o->setHitFraction(btScalar(1));
+  }
+  initUnionFind(index);
+  findUnions(dispatcher, world);
+}
+
+void SparseIslandManager::storeIslandActivationState(btCollisionWorld* /*world*/) {
+  const btAlignedObjectArray<btCollisionObject*>& movable = world_.Movable();
+  int index = 0;
+  for (int i = 0; i < movable.size(); ++i) {
+    btCollisionObject* o = movable[i];
+    if (!o->isStaticOrKinematicObject()) {
+      o->setIslandTag(getUnionFind().find(index));
+      // The element points at the object's place in the world's array, as Bullet's own pass has it.
+      getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+      o->setCompanionId(-1);
+      ++index;
+    } else {
+      o->setIslandTag(-1);
+      o->setCompanionId(-2);
+    }
+  }
+}
+
+// ---- the world -----------------------------------------------------------------------------------
+
+SparseDynamicsWorld::SparseDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                                         btConstraintSolver* solver, btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), islands_(*this) {
+  // The base made an island manager of its own: ours takes its place.
+  if (m_ownsIslandManager) {
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+  }
+  m_islandManager = &islands_;
+  m_ownsIslandManager = false;
+  movable_.reserve(kMovableCapacity);
+  batcher_.bodies.reserve(kMovableCapacity);
+  batcher_.manifolds.reserve(kMovableCapacity);
+  batcher_.constraints.reserve(kMovableCapacity);
+}
+
+SparseDynamicsWorld::~SparseDynamicsWorld() = default;
+
+void SparseDynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+  btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+  movableDirty_ = true;
+}
+
+void SparseDynamicsWorld::removeCollisionObject(btCollisionObject* object) {
+  btDiscreteDynamicsWorld::removeCollisionObject(object);
+  movableDirty_ = true;
+}
+
+void SparseDynamicsWorld::addRigidBody(btRigidBody* body) {
+  btDiscreteDynamicsWorld::addRigidBody(body);
+  movableDirty_ = true;
+}
+
+void SparseDynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  movableDirty_ = true;
+}
+
+void SparseDynamicsWorld::removeRigidBody(btRigidBody* body) {
+  btDiscreteDynamicsWorld::removeRigidBody(body);
+  movableDirty_ = true;
+}
+
+const btAlignedObjectArray<btCollisionObject*>& SparseDynamicsWorld::Movable() {
+  if (!movableDirty_) return movable_;
+  movableDirty_ = false;
+  movable_.resize(0);
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!o->isStaticObject()) {
+      movable_.push_back(o);
+      continue;
+    }
+    // What Bullet's island passes leave on a static object every step; nothing else writes them.
+    // (The engine changes an object's static flag only out of the world; static objects are
+    // asleep, and nothing wakes them without force.)
+    o->setIslandTag(-1);
+    o->setCompanionId(-2);
+    o->setHitFraction(btScalar(1));
+  }
+  return movable_;
+}
+
+void SparseDynamicsWorld::updateAabbs() {
+  if (m_forceUpdateAllAabbs) {
+    btDiscreteDynamicsWorld::updateAabbs();
+    return;
+  }
+  // Static objects sleep: Bullet's pass skips them too.
+  const btAlignedObjectArray<btCollisionObject*>& movable = Movable();
+  for (int i = 0; i < movable.size(); ++i)
+    if (movable[i]->isActive()) updateSingleAabb(movable[i]);
+}
+
+void SparseDynamicsWorld::saveKinematicState(btScalar timeStep) {
+  const btAlignedObjectArray<btCollisionObject*>& movable = Movable();
+  for (int i = 0; i < movable.size(); ++i) {
+    btRigidBody* body = btRigidBody::upcast(movable[i]);
+    if (body != nullptr && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+      body->saveKinematicState(timeStep);
+  }
+}
+
+void SparseDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+  releasePredictiveContacts();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    // Bullet predicts each awake body's move only to compare it with the body's swept-sphere
+    // threshold; a body without one gets its hit fraction reset and nothing more.
+    if (body->getCcdSquareMotionThreshold() != btScalar(0))
+      createPredictiveContactsInternal(&body, 1, timeStep);
+    else
+      body->setHitFraction(btScalar(1));
+  }
+}
+
+void SparseDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+  // Bullet sorts every joint by island each step and searches the sorted list for each island.
+  // A joint in no island (both ends static, kinematic or parked, as a posed rider's are) is never
+  // handed to the solver, so when no joint is in one the sort and the searches are left out.
+  bool needed = !m_islandManager->getSplitIslands();
+  for (int i = 0; i < m_constraints.size() && !needed; ++i) needed = IslandOf(*m_constraints[i]) >= 0;
+  int numSorted = 0;
+  if (needed) {
+    m_sortedConstraints.resize(m_constraints.size());
+    for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
+    m_sortedConstraints.quickSort(ByIsland());
+    numSorted = m_sortedConstraints.size();
+  }
+  batcher_.info = &info;
+  batcher_.solver = m_constraintSolver;
+  batcher_.dispatcher = getDispatcher();
+  batcher_.debugDrawer = getDebugDrawer();
+  batcher_.sorted = numSorted > 0 ? &m_sortedConstraints[0] : nullptr;
+  batcher_.numSorted = numSorted;
+  batcher_.bodies.resize(0);
+  batcher_.manifolds.resize(0);
+  batcher_.constraints.resize(0);
+  m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+  m_islandManager->buildAndProcessIslands(getDispatcher(), this, &batcher_);
+  batcher_.Flush();
+  m_constraintSolver->allSolved(info, m_debugDrawer);
+}
+
+void SparseDynamicsWorld::IslandBatcher::processIsland(btCollisionObject** islandBodies, int numBodies,
+                                                       btPersistentManifold** islandManifolds,
+                                                       int numManifolds, int islandId) {
+  if (islandId < 0) {
+    // Islands not split: everything goes to the solver at once.
+    solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, sorted, numSorted, *info,
+                       debugDrawer, dispatcher);
+    return;
+  }
+  // The island's joints lie together in the sorted list.
+  btTypedConstraint** first = nullptr;
+  int count = 0;
+  int i = 0;
+  for (; i < numSorted; ++i) {
+    if (IslandOf(*sorted[i]) == islandId) {
+      first = &sorted[i];
+      break;
+    }
+  }
+  for (; i < numSorted; ++i)
+    if (IslandOf(*sorted[i]) == islandId) ++count;
+  if (info->m_minimumSolverBatchSize <= 1) {
+    solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, first, count, *info,
+                       debugDrawer, dispatcher);
+    return;
+  }
+  for (i = 0; i < numBodies; ++i) bodies.push_back(islandBodies[i]);
+  for (i = 0; i < numManifolds; ++i) manifolds.push_back(islandManifolds[i]);
+  for (i = 0; i < count; ++i) constraints.push_back(first[i]);
+  if (constraints.size() + manifolds.size() > info->m_minimumSolverBatchSize) Flush();
+}
+
+void SparseDynamicsWorld::IslandBatcher::Flush() {
+  btCollisionObject** b = bodies.size() > 0 ? &bodies[0] : nullptr;
+  btPersistentManifold** m = manifolds.size() > 0 ? &manifolds[0] : nullptr;
+  btTypedConstraint** c = constraints.size() > 0 ? &constraints[0] : nullptr;
+  solver->solveGroup(b, bodies.size(), m, manifolds.size(), c, constraints.size(), *info, debugDrawer,
+                     dispatcher);
+  bodies.resize(0);
+  manifolds.resize(0);
+  constraints.resize(0);
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,77 @@
+#pragma once
+// Internal to engine/physics: Bullet's discrete dynamics world with its per-step passes over the
+// objects that can move only. A level holds hundreds of static colliders (road pieces, trigger
+// volumes, props) that never change once placed; Bullet's own step visits every one of them
+// several times a step (bounds, kinematic state, islands). Each pass here does the same work in
+// the same order on the objects that need it, so a step gives the same result to the bit.
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <btBulletDynamicsCommon.h>
+
+namespace engine::detail {
+
+class SparseDynamicsWorld;
+
+/// Bullet's island manager over the world's non-static objects (static objects keep the island
+/// tag and companion id Bullet gives them every step, set once when they join).
+class SparseIslandManager final : public btSimulationIslandManager {
+ public:
+  explicit SparseIslandManager(SparseDynamicsWorld& world) : world_(world) {}
+  void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+  void storeIslandActivationState(btCollisionWorld* world) override;
+
+ private:
+  SparseDynamicsWorld& world_;
+};
+
+class SparseDynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  SparseDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                      btCollisionConfiguration* config);
+  ~SparseDynamicsWorld() override;
+  SparseDynamicsWorld(const SparseDynamicsWorld&) = delete;
+  SparseDynamicsWorld& operator=(const SparseDynamicsWorld&) = delete;
+
+  // Joining and leaving: the list of movable objects is made again before the next pass.
+  void addCollisionObject(btCollisionObject* object, int group = btBroadphaseProxy::StaticFilter,
+                          int mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter) override;
+  void removeCollisionObject(btCollisionObject* object) override;
+  void addRigidBody(btRigidBody* body) override;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
+
+  void updateAabbs() override;
+  void solveConstraints(btContactSolverInfo& info) override;
+
+  /// The objects without the static flag, in the world's array order (kept up to date lazily).
+  const btAlignedObjectArray<btCollisionObject*>& Movable();
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override;
+  void createPredictiveContacts(btScalar timeStep) override;
+
+ private:
+  // Bullet's in-place island callback: islands are gathered into batches of at least the
+  // solver's minimum batch size and solved together, with the joints of each island.
+  struct IslandBatcher final : btSimulationIslandManager::IslandCallback {
+    void processIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                       int numManifolds, int islandId) override;
+    void Flush();
+
+    btContactSolverInfo* info = nullptr;
+    btConstraintSolver* solver = nullptr;
+    btDispatcher* dispatcher = nullptr;
+    btIDebugDraw* debugDrawer = nullptr;
+    btTypedConstraint** sorted = nullptr;
+    int numSorted = 0;
+    btAlignedObjectArray<btCollisionObject*> bodies;
+    btAlignedObjectArray<btPersistentManifold*> manifolds;
+    btAlignedObjectArray<btTypedConstraint*> constraints;
+  };
+
+  SparseIslandManager islands_;
+  IslandBatcher batcher_;
+  btAlignedObjectArray<btCollisionObject*> movable_;
+  bool movableDirty_ = true;
+};
+
+}  // namespace engine::detail
