@@ -81,6 +81,28 @@ int FirstNearest(const float* d2, int first, int last, float& best) {
   return g;
 }
 
+// The least of a[i] + b[i] for i < count (kInfinity when none is below it), as a scan with
+// std::min finds it: the same sums, and the least of a set of them does not depend on the order it
+// is taken in (a chord's distance plus its slack is never a zero, whose sign could). NaNs are passed
+// over, as the scan's comparison passes over them.
+float LeastSum(const float* a, const float* b, int count) {
+  float least = kInfinity;
+  int i = 0;
+#if defined(__SSE2__)
+  __m128 lanes = _mm_set1_ps(kInfinity);
+  for (; i + 4 <= count; i += 4)
+    lanes = _mm_min_ps(_mm_add_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)), lanes);
+  alignas(16) float four[4];
+  _mm_store_ps(four, lanes);
+  for (const float v : four) least = v < least ? v : least;
+#endif
+  for (; i < count; ++i) {
+    const float v = a[i] + b[i];
+    least = v < least ? v : least;
+  }
+  return least;
+}
+
 // The first group from g on (up to last + 1) that is not too far at `limit`, stepping over four
 // groups at a time when all four are: d2 > (limit + radius)^2, as the search tests one group.
 int SkipFarGroups(const float* d2, const float* radius, int g, int last, float limit) {
@@ -291,13 +313,15 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
       const int first = std::max(groupFirstBlock(nearestGroup), rangeFirstBlock(range));
       const int last = std::min(groupLastBlock(nearestGroup), rangeLastBlock(range));
       Distances2(point, blockX_.data(), blockY_.data(), blockZ_.data(), first, last, nearBlockDistance2);
-      for (int b = first; b <= last; ++b) {
-        if (!inside(range, b)) continue;
-        const float d2 = nearBlockDistance2[b - first];
-        if (d2 < block2) {
-          block2 = d2;
-          nearestBlock = b;
-        }
+      // The blocks wholly in the window are one run (a block's first and last intervals only grow
+      // with it): trim the group's ends to it, then take the first nearest, as a scan would.
+      int lo = first;
+      int hi = last;
+      while (lo <= hi && !inside(range, lo)) ++lo;
+      while (hi >= lo && !inside(range, hi)) --hi;
+      if (lo <= hi) {
+        const int b = FirstNearest(nearBlockDistance2 + (lo - first), 0, hi - lo, block2);
+        if (b >= 0) nearestBlock = lo + b;
       }
     }
     for (int r = 0; r < rangeCount && nearestBlock < 0; ++r) {
@@ -316,7 +340,7 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
     const int first = blockFirst(nearestBlock);
     const int last = blockLast(nearestBlock);
     ChordDistances(point, first, last, nearChord);
-    for (int j = first; j <= last; ++j) bound = std::min(bound, nearChord[j - first] + slack[j]);
+    bound = LeastSum(nearChord, slack + first, last - first + 1);
   } else {
     for (int r = 0; r < rangeCount; ++r) {
       for (int j = ranges[r].first; j <= ranges[r].last; ++j) {
