@@ -1,5 +1,7 @@
 #include "engine/physics/detail/sparse_dynamics_world.h"
 
+#include "engine/physics/detail/quiet_solve.h"
+
 namespace engine::detail {
 
 namespace {
@@ -18,10 +20,20 @@ struct ByIsland {
   }
 };
 
+bool quietSolve = true;
+
 // What the loading of the world's objects holds at most; the lists grow past it only once.
 constexpr int kMovableCapacity = 256;
 
 }  // namespace
+
+void UseQuietSolve(bool on) {
+  quietSolve = on;
+}
+
+bool QuietSolveInUse() {
+  return quietSolve;
+}
 
 // ---- islands -----------------------------------------------------------------------------------
 
@@ -72,6 +84,8 @@ SparseDynamicsWorld::SparseDynamicsWorld(btDispatcher* dispatcher, btBroadphaseI
   batcher_.bodies.reserve(kMovableCapacity);
   batcher_.manifolds.reserve(kMovableCapacity);
   batcher_.constraints.reserve(kMovableCapacity);
+  batcher_.quiet.reserve(kMovableCapacity);
+  batcher_.quietAllowed = quietSolve;
 }
 
 SparseDynamicsWorld::~SparseDynamicsWorld() = default;
@@ -215,6 +229,14 @@ void SparseDynamicsWorld::IslandBatcher::processIsland(btCollisionObject** islan
 }
 
 void SparseDynamicsWorld::IslandBatcher::Flush() {
+  bool quietBatch = quietAllowed && constraints.size() == 0;
+  for (int i = 0; i < manifolds.size() && quietBatch; ++i) quietBatch = manifolds[i]->getNumContacts() == 0;
+  if (quietBatch) {
+    SolveQuiet();
+    bodies.resize(0);
+    manifolds.resize(0);
+    return;
+  }
   btCollisionObject** b = bodies.size() > 0 ? &bodies[0] : nullptr;
   btPersistentManifold** m = manifolds.size() > 0 ? &manifolds[0] : nullptr;
   btTypedConstraint** c = constraints.size() > 0 ? &constraints[0] : nullptr;
@@ -223,6 +245,68 @@ void SparseDynamicsWorld::IslandBatcher::Flush() {
   bodies.resize(0);
   manifolds.resize(0);
   constraints.resize(0);
+}
+
+// Most steps of a race no body touches anything and no joint is live: Bullet's solver then has no
+// row to solve. All its pass does is give each body it takes up the impulse of the body's own
+// forces and torques (and, for an awake dynamic body, the gyroscopic term) and write the
+// velocities and poses back. That is done here directly, with the same arithmetic in the same
+// order (Bullet's set-up, then its write-back), without the solver's set-up of rows, iterations and
+// pools around it.
+int SparseDynamicsWorld::IslandBatcher::TakeUp(btCollisionObject& object) {
+  if (object.getCompanionId() >= 0) return object.getCompanionId();
+  btRigidBody* rb = btRigidBody::upcast(&object);
+  if (rb == nullptr || !(rb->getInvMass() != btScalar(0) || rb->isKinematicObject())) return -1;
+  const btScalar dt = info->m_timeStep;
+  const int index = quiet.size();
+  quiet.push_back(QuietBody{rb, rb->getTotalForce() * rb->getInvMass() * dt,
+                            rb->getTotalTorque() * rb->getInvInertiaTensorWorld() * dt});
+  object.setCompanionId(index);
+  return index;
+}
+
+void SparseDynamicsWorld::IslandBatcher::SolveQuiet() {
+  const btScalar dt = info->m_timeStep;
+  quiet.resize(0);
+  for (int i = 0; i < bodies.size(); ++i) bodies[i]->setCompanionId(-1);
+  for (int i = 0; i < bodies.size(); ++i) {
+    const int index = TakeUp(*bodies[i]);
+    btRigidBody* rb = btRigidBody::upcast(bodies[i]);
+    if (index < 0 || rb == nullptr || rb->getInvMass() == btScalar(0)) continue;
+    btVector3& torque = quiet[index].torqueImpulse;
+    const int flags = rb->getFlags();
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT) {
+      const btVector3 gyro = rb->computeGyroscopicForceExplicit(info->m_maxGyroscopicForce);
+      torque -= gyro * rb->getInvInertiaTensorWorld() * dt;
+    }
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
+      torque += rb->computeGyroscopicImpulseImplicit_World(dt);
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+      torque += rb->computeGyroscopicImpulseImplicit_Body(dt);
+  }
+  // The contact set-up takes up both sides of every manifold, points or none.
+  for (int i = 0; i < manifolds.size(); ++i) {
+    TakeUp(*const_cast<btCollisionObject*>(manifolds[i]->getBody0()));
+    TakeUp(*const_cast<btCollisionObject*>(manifolds[i]->getBody1()));
+  }
+  // Bullet's write-back: the solved velocity (the body's own plus a zero change) and the impulse of
+  // the forces; the pose, with no push to apply, is the one the body had.
+  const btVector3 unchanged(0, 0, 0);
+  for (int i = 0; i < quiet.size(); ++i) {
+    btRigidBody& rb = *quiet[i].body;
+    btVector3 linear = rb.getLinearVelocity();
+    btVector3 angular = rb.getAngularVelocity();
+    linear += unchanged;
+    angular += unchanged;
+    rb.setLinearVelocity(linear + quiet[i].forceImpulse);
+    rb.setAngularVelocity(angular + quiet[i].torqueImpulse);
+    if (info->m_splitImpulse) {
+      const btTransform pose = rb.getWorldTransform();
+      rb.setWorldTransform(pose);
+    }
+    rb.setCompanionId(-1);
+  }
+  quiet.resize(0);
 }
 
 }  // namespace engine::detail

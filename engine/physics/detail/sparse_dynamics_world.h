@@ -56,6 +56,11 @@ class SparseDynamicsWorld final : public btDiscreteDynamicsWorld {
     void processIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                        int numManifolds, int islandId) override;
     void Flush();
+    /// A batch without a contact point or a joint (see the definition).
+    void SolveQuiet();
+    /// A body the solver would take up (awake and dynamic, or kinematic): its index in `quiet`,
+    /// or -1 for one it treats as fixed.
+    int TakeUp(btCollisionObject& object);
 
     btContactSolverInfo* info = nullptr;
     btConstraintSolver* solver = nullptr;
@@ -66,6 +71,13 @@ class SparseDynamicsWorld final : public btDiscreteDynamicsWorld {
     btAlignedObjectArray<btCollisionObject*> bodies;
     btAlignedObjectArray<btPersistentManifold*> manifolds;
     btAlignedObjectArray<btTypedConstraint*> constraints;
+    struct QuietBody {
+      btRigidBody* body;
+      btVector3 forceImpulse;
+      btVector3 torqueImpulse;
+    };
+    btAlignedObjectArray<QuietBody> quiet;
+    bool quietAllowed = true;
   };
 
   SparseIslandManager islands_;

@@ -1,0 +1,105 @@
+// Steps in which nothing touches and no joint is live skip Bullet's solver: the world gives each
+// body the impulse of its forces and the gyroscopic term itself. Every run here is made twice,
+// with that shortcut and with Bullet's solver, and every body's pose and velocities must agree
+// to the bit at every step: falling, spinning about an unstable axis, pushed by forces, moving
+// kinematically past a body, landing (when the solver takes over) and settling.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/physics/detail/quiet_solve.h"
+#include "physics_test_support.h"
+
+namespace engine::physics_test {
+namespace {
+
+/// Every body's state after every step, as raw floats.
+using Track = std::vector<float>;
+
+void Record(Track& track, const Rigidbody& rb) {
+  const Vector3 p = rb.position();
+  const Quaternion q = rb.transform().rotation();
+  const Vector3 v = rb.velocity();
+  const Vector3 w = rb.angularVelocity();
+  for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z, w.x, w.y, w.z}) track.push_back(f);
+}
+
+struct Outcome {
+  Track track;
+  bool bookLanded = false;  // the spinning box came down on the ground (the solver had work)
+};
+
+Outcome Fly(bool shortcut) {
+  detail::UseQuietSolve(shortcut);
+  Outcome out;
+  {
+    Runtime runtime;
+    PhysicsWorld world(runtime);
+    GameObject* ground = runtime.CreateGameObject("Ground");
+    ground->transform().SetPosition(Vector3(0.0f, -0.5f, 0.0f));
+    ground->AddComponent<BoxCollider>()->SetSize(Vector3(40.0f, 1.0f, 40.0f));
+
+    // A box of three different extents spun about its middle axis: the gyroscopic term shows.
+    GameObject* bookGo = runtime.CreateGameObject("Book");
+    bookGo->transform().SetPosition(Vector3(0.0f, 6.0f, 0.0f));
+    Rigidbody* book = bookGo->AddComponent<Rigidbody>();
+    book->SetMass(2.0f);
+    bookGo->AddComponent<BoxCollider>()->SetSize(Vector3(0.2f, 0.6f, 1.2f));
+
+    // A body without gravity, pushed by a force and a torque each step, far from everything.
+    GameObject* probeGo = runtime.CreateGameObject("Probe");
+    probeGo->transform().SetPosition(Vector3(10.0f, 8.0f, 0.0f));
+    Rigidbody* probe = probeGo->AddComponent<Rigidbody>();
+    probe->SetUseGravity(false);
+    probe->SetDrag(0.3f);
+    probeGo->AddComponent<SphereCollider>();
+
+    // A kinematic paddle sliding past a floating ball: their bounds meet, their shapes do not.
+    GameObject* paddleGo = runtime.CreateGameObject("Paddle");
+    paddleGo->transform().SetPosition(Vector3(-6.0f, 3.0f, -2.0f));
+    Rigidbody* paddle = paddleGo->AddComponent<Rigidbody>();
+    paddle->SetIsKinematic(true);
+    paddleGo->AddComponent<BoxCollider>()->SetSize(Vector3(1.0f, 1.0f, 3.0f));
+    GameObject* ballGo = runtime.CreateGameObject("Ball");
+    ballGo->transform().SetPosition(Vector3(-4.9f, 3.0f, 0.0f));
+    Rigidbody* ball = ballGo->AddComponent<Rigidbody>();
+    ball->SetUseGravity(false);
+    ballGo->AddComponent<SphereCollider>()->SetRadius(0.25f);
+
+    const std::vector<Rigidbody*> bodies = {book, probe, paddle, ball};
+    for (int step = 0; step < 240; ++step) {
+      if (step == 0) {
+        book->SetAngularVelocity(Vector3(0.05f, 6.0f, 0.02f));
+        book->SetVelocity(Vector3(0.3f, 0.0f, -0.2f));
+        ball->SetVelocity(Vector3(0.0f, 0.0f, 0.01f));
+      }
+      probe->AddForce(Vector3(0.7f, -0.2f, 0.4f));
+      probe->AddTorque(Vector3(0.01f, 0.03f, -0.02f));
+      paddle->MovePosition(Vector3(-6.0f, 3.0f, -2.0f + 0.02f * static_cast<float>(step)));
+      world.PhysicsStep(kDt);
+      for (const Rigidbody* rb : bodies) Record(out.track, *rb);
+    }
+    out.bookLanded = book->position().y < 1.0f;
+  }
+  detail::UseQuietSolve(true);
+  return out;
+}
+
+TEST(QuietStepTest, BodiesMoveToTheSameBitsWithAndWithoutTheShortcut) {
+  const Outcome shortcut = Fly(true);
+  const Outcome solver = Fly(false);
+  ASSERT_EQ(shortcut.track.size(), solver.track.size());
+  constexpr std::size_t kPerStep = 4 * 13;
+  for (std::size_t i = 0; i < shortcut.track.size(); ++i) {
+    ASSERT_EQ(std::memcmp(&shortcut.track[i], &solver.track[i], sizeof(float)), 0)
+        << "step " << i / kPerStep << ", value " << i % kPerStep << ": " << shortcut.track[i] << " against "
+        << solver.track[i];
+  }
+  // The run went through both kinds of step: free flight, then contact with the ground.
+  EXPECT_TRUE(shortcut.bookLanded);
+}
+
+}  // namespace
+}  // namespace engine::physics_test
