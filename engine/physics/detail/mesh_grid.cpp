@@ -70,7 +70,7 @@ void MeshGrid::Build(btBvhTriangleMeshShape& shape, float cellMetres) {
   for (;;) {
     cellsX_ = static_cast<int>(maxX >> shiftX_) + 1;
     cellsZ_ = static_cast<int>(maxZ >> shiftZ_) + 1;
-    if (cellsX_ * cellsZ_ <= kMaxCells) break;
+    if (static_cast<long long>(cellsX_) * cellsZ_ <= kMaxCells) break;
     if (cellsX_ >= cellsZ_)
       ++shiftX_;
     else

@@ -24,8 +24,9 @@ class MeshGrid {
   static constexpr int kMaxReported = 256;
 
   /// Lays the grid over `shape`'s tree, cells about `cellMetres` across. Leaves the grid unready
-  /// (every query is then Bullet's) unless the tree is quantized, walked stacklessly, and over one
-  /// part of float vertices and 32-bit indices, as the engine's meshes are.
+  /// (every query is then Bullet's) unless the tree is quantized and over one part of float
+  /// vertices and 32-bit indices, as the engine's meshes are. The tree is taken to be walked
+  /// stacklessly, Bullet's default, which the engine never changes.
   void Build(btBvhTriangleMeshShape& shape, float cellMetres);
   bool ready() const { return bvh_ != nullptr; }
   /// Whether the grid was laid over `bvh`.
