@@ -154,16 +154,16 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     constexpr int kStack = 128;
     const btDbvtNode* stack[kStack];
     for (const btDbvt& tree : broadphase.m_sets) {
-      if (tree.m_root == nullptr) continue;
+      if (tree.m_root == nullptr || !Intersect(tree.m_root->volume, box)) continue;
       int depth = 0;
       stack[depth++] = tree.m_root;
       do {
+        // Only nodes meeting the ray's box go on the stack, in the order they would be taken off.
         const btDbvtNode* node = stack[--depth];
-        if (!Intersect(node->volume, box)) continue;
         if (node->isinternal()) {
           if (depth + 2 > kStack) return false;
-          stack[depth++] = node->childs[0];
-          stack[depth++] = node->childs[1];
+          if (Intersect(node->childs[0]->volume, box)) stack[depth++] = node->childs[0];
+          if (Intersect(node->childs[1]->volume, box)) stack[depth++] = node->childs[1];
           continue;
         }
         const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
@@ -238,7 +238,8 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime, PhysicsSettings settings)
     Log::Warning("Physics: the mesh contact pass does not fit Bullet's algorithm pool; using Bullet's own");
   if (detail::TriggerOverlapPassInUse() &&
       !detail::RegisterTriggerOverlapAlgorithm(w.dispatcher, w.config, w.triggerOverlap))
-    Log::Warning("Physics: the trigger overlap pass does not fit Bullet's algorithm pool; using Bullet's own");
+    Log::Warning(
+        "Physics: the trigger overlap pass does not fit Bullet's algorithm pool; using Bullet's own");
   w.matrix.fill(0xffffffffu);
   detail::ReserveBulletPool(settings.allocatorBytesPerSize);
   w.poolBytesPerSize = settings.allocatorBytesPerSize;
