@@ -10,7 +10,7 @@
 #include <glm/gtx/norm.hpp>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 
 #include "engine/spline/spline.h"
@@ -139,6 +139,98 @@ unsigned CloseChords(const float* chord, const float* slack, int count, float li
   return close;
 }
 
+// A double vector of three, x and y side by side where the machine can: each operation is the
+// one glm::dvec3 does, component by component, so the values are the same.
+struct Double3 {
+#if defined(__SSE2__)
+  __m128d xy;
+#else
+  double x, y;
+#endif
+  double z;
+};
+
+double Dot(const Double3& a, const Double3& b) {
+  // As glm::dot: (x x' + y y') + z z'.
+#if defined(__SSE2__)
+  const __m128d m = _mm_mul_pd(a.xy, b.xy);
+  return (_mm_cvtsd_f64(m) + _mm_cvtsd_f64(_mm_unpackhi_pd(m, m))) + a.z * b.z;
+#else
+  return (a.x * b.x + a.y * b.y) + a.z * b.z;
+#endif
+}
+
+double Norm(const Double3& v) {
+  return std::sqrt(Dot(v, v));
+}
+
+// The span's cubic in double about a point q: offset ((a u + b) u + c) u + d - q, velocity
+// (3a u + 2b) u + c and acceleration 6a u + 2b, in glm::dvec3's order of operations.
+class SpanCubic {
+ public:
+  SpanCubic(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& q)
+      : az_(a.z), bz_(b.z), cz_(c.z), dz_(d.z), qz_(q.z), a3z_(3.0 * az_), b2z_(2.0 * bz_), a6z_(6.0 * az_) {
+#if defined(__SSE2__)
+    a_ = _mm_set_pd(a.y, a.x);
+    b_ = _mm_set_pd(b.y, b.x);
+    c_ = _mm_set_pd(c.y, c.x);
+    d_ = _mm_set_pd(d.y, d.x);
+    q_ = _mm_set_pd(q.y, q.x);
+    a3_ = _mm_mul_pd(_mm_set1_pd(3.0), a_);
+    b2_ = _mm_mul_pd(_mm_set1_pd(2.0), b_);
+    a6_ = _mm_mul_pd(_mm_set1_pd(6.0), a_);
+#else
+    ax_ = a.x, ay_ = a.y, bx_ = b.x, by_ = b.y, cx_ = c.x, cy_ = c.y, dx_ = d.x, dy_ = d.y, qx_ = q.x,
+    qy_ = q.y;
+#endif
+  }
+
+  Double3 Offset(double u) const {
+    Double3 r;
+#if defined(__SSE2__)
+    const __m128d uu = _mm_set1_pd(u);
+    const __m128d inner = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(a_, uu), b_), uu), c_);
+    r.xy = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(inner, uu), d_), q_);
+#else
+    r.x = ((ax_ * u + bx_) * u + cx_) * u + dx_ - qx_;
+    r.y = ((ay_ * u + by_) * u + cy_) * u + dy_ - qy_;
+#endif
+    r.z = ((az_ * u + bz_) * u + cz_) * u + dz_ - qz_;
+    return r;
+  }
+  Double3 Velocity(double u) const {
+    Double3 r;
+#if defined(__SSE2__)
+    const __m128d uu = _mm_set1_pd(u);
+    r.xy = _mm_add_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(a3_, uu), b2_), uu), c_);
+#else
+    r.x = (3.0 * ax_ * u + 2.0 * bx_) * u + cx_;
+    r.y = (3.0 * ay_ * u + 2.0 * by_) * u + cy_;
+#endif
+    r.z = (a3z_ * u + b2z_) * u + cz_;
+    return r;
+  }
+  Double3 Acceleration(double u) const {
+    Double3 r;
+#if defined(__SSE2__)
+    r.xy = _mm_add_pd(_mm_mul_pd(a6_, _mm_set1_pd(u)), b2_);
+#else
+    r.x = 6.0 * ax_ * u + 2.0 * bx_;
+    r.y = 6.0 * ay_ * u + 2.0 * by_;
+#endif
+    r.z = a6z_ * u + b2z_;
+    return r;
+  }
+
+ private:
+#if defined(__SSE2__)
+  __m128d a_, b_, c_, d_, q_, a3_, b2_, a6_;
+#else
+  double ax_, ay_, bx_, by_, cx_, cy_, dx_, dy_, qx_, qy_;
+#endif
+  double az_, bz_, cz_, dz_, qz_, a3z_, b2z_, a6z_;
+};
+
 #if defined(__SSE2__)
 // std::clamp(v, 0, 1) on four lanes: v < 0 gives 0, then 1 < v gives 1, else v (NaN stays NaN).
 __m128 ClampUnit(__m128 v) {
@@ -201,11 +293,11 @@ double Spline::Refine(int interval, float uLo, float uHi, const Vector3& point, 
   const Segment& s = segments_[static_cast<size_t>(n0.segment)];
   // Near the foot point the distance is flat (a centimetre along the road changes it by microns),
   // so distances are compared in double; the table and the curve stay float.
-  const glm::dvec3 a(s.a), b(s.b), c(s.c), d(s.d), q(point);
-  auto offset = [&](double u) { return ((a * u + b) * u + c) * u + d - q; };
-  auto velocity = [&](double u) { return (3.0 * a * u + 2.0 * b) * u + c; };
+  const SpanCubic curve(s.a, s.b, s.c, s.d, point);
+  auto offset = [&](double u) { return curve.Offset(u); };
+  auto velocity = [&](double u) { return curve.Velocity(u); };
   // g is half the derivative of the squared distance; a root where it turns from - to + is a foot.
-  auto g = [&](double u) { return glm::dot(offset(u), velocity(u)); };
+  auto g = [&](double u) { return Dot(offset(u), velocity(u)); };
 
   double lo = uLo;
   double hi = uHi;
@@ -218,16 +310,16 @@ double Spline::Refine(int interval, float uLo, float uHi, const Vector3& point, 
     const float t = ab2 > 0.0f ? std::clamp(glm::dot(point - n0.position, ab) / ab2, 0.0f, 1.0f) : 0.5f;
     double u = std::clamp(static_cast<double>(n0.u + (u1 - n0.u) * t), lo, hi);
     for (int i = 0; i < 40; ++i) {
-      const glm::dvec3 p = offset(u);
-      const glm::dvec3 v = velocity(u);
-      const double gu = glm::dot(p, v);
+      const Double3 p = offset(u);
+      const Double3 v = velocity(u);
+      const double gu = Dot(p, v);
       if (gu == 0.0) break;
       if (gu < 0.0) {
         lo = u;
       } else {
         hi = u;
       }
-      const double slope = glm::dot(v, v) + glm::dot(p, 6.0 * a * u + 2.0 * b);
+      const double slope = Dot(v, v) + Dot(p, curve.Acceleration(u));
       double next = slope > 0.0 ? u - gu / slope : 0.5 * (lo + hi);
       if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
       const bool done = std::abs(next - u) < 1e-9;
@@ -235,10 +327,10 @@ double Spline::Refine(int interval, float uLo, float uHi, const Vector3& point, 
       if (done || hi - lo < 1e-9) break;
     }
     uOut = static_cast<float>(u);
-    return glm::length(offset(uOut));
+    return Norm(offset(uOut));
   }
-  const double atLo = glm::length(offset(uLo));
-  const double atHi = glm::length(offset(uHi));
+  const double atLo = Norm(offset(uLo));
+  const double atHi = Norm(offset(uHi));
   uOut = atHi < atLo ? uHi : uLo;
   return std::min(atLo, atHi);
 }
