@@ -15,6 +15,8 @@ bool MeshContactPassInUse();
 struct MeshContactCounts {
   std::uint64_t tested = 0;
   std::uint64_t skipped = 0;
+  /// Pair passes left at once: no contact point kept and no triangle near the shape.
+  std::uint64_t idle = 0;
 };
 MeshContactCounts MeshContactTriangleCounts();
 

@@ -7,6 +7,7 @@
 
 #include <new>
 
+#include "engine/physics/detail/grid_mesh_shape.h"
 #include "engine/physics/detail/mesh_contact.h"
 
 namespace engine::detail {
@@ -174,6 +175,27 @@ void MeshContactAlgorithm::processCollision(const btCollisionObjectWrapper* body
   if (!mesh->getCollisionShape()->isConcave() || !convex->getCollisionShape()->isConvex()) return;
   const auto* concave = static_cast<const btConcaveShape*>(mesh->getCollisionShape());
   const btScalar triangleMargin = concave->getMargin();
+  // Static road meshes sit at the origin: their frame is the world's.
+  const btTransform& meshPose = mesh->getWorldTransform();
+  const bool meshAtOrigin =
+      meshPose.getOrigin() == btVector3(0, 0, 0) && meshPose.getBasis() == btMatrix3x3::getIdentity();
+
+  // With no contact point kept and no triangle near the shape, Bullet's pass below would find no
+  // triangle and have nothing to refresh: it would change nothing. Near: the shape's box with the
+  // pass's margins and a slack more, so it holds the box the pass asks the mesh for.
+  if (meshAtOrigin && triangles_.m_manifoldPtr->getNumContacts() == 0) {
+    if (const GridMeshShape* grid = GridMeshShape::Of(concave); grid != nullptr && grid->grid().ready()) {
+      btVector3 lo;
+      btVector3 hi;
+      convex->getCollisionShape()->getAabb(convex->getWorldTransform(), lo, hi);
+      const btScalar extra = triangleMargin + result->m_closestPointDistanceThreshold + kReachSlack;
+      const btVector3 margin(extra, extra, extra);
+      if (!grid->grid().AnyWithin(lo - margin, hi + margin)) {
+        ++gCounts.idle;
+        return;
+      }
+    }
+  }
 
   // The same calls as Bullet's pass, in the same order; only the triangles go through the filter.
   result->setPersistentManifold(triangles_.m_manifoldPtr);
@@ -182,11 +204,8 @@ void MeshContactAlgorithm::processCollision(const btCollisionObjectWrapper* body
 
   const btScalar reach = triangleMargin + triangles_.m_manifoldPtr->getContactBreakingThreshold() +
                          result->m_closestPointDistanceThreshold + kReachSlack;
-  // Static road meshes sit at the origin: their frame is the world's (the filter only needs the
-  // shape's pose to within its slack, so skipping the identity product changes nothing).
-  const btTransform& meshPose = mesh->getWorldTransform();
-  const bool meshAtOrigin =
-      meshPose.getOrigin() == btVector3(0, 0, 0) && meshPose.getBasis() == btMatrix3x3::getIdentity();
+  // At the origin the filter takes the shape's pose as it is (it only needs the pose to within
+  // its slack, so skipping the identity product changes nothing).
   const btTransform inMesh =
       meshAtOrigin ? convex->getWorldTransform() : meshPose.inverse() * convex->getWorldTransform();
   ReachFilter filter(&triangles_, static_cast<const btConvexShape*>(convex->getCollisionShape()), inMesh,

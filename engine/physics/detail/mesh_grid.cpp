@@ -193,6 +193,32 @@ bool MeshGrid::ProcessBox(btTriangleCallback& callback, const btVector3& aabbMin
   return true;
 }
 
+bool MeshGrid::AnyWithin(const btVector3& aabbMin, const btVector3& aabbMax) const {
+  unsigned short lo[3];
+  unsigned short hi[3];
+  bvh_->quantizeWithClamp(lo, aabbMin, 0);
+  bvh_->quantizeWithClamp(hi, aabbMax, 1);
+  const int x0 = lo[0] >> shiftX_;
+  const int z0 = lo[2] >> shiftZ_;
+  const int x1 = std::min(hi[0] >> shiftX_, cellsX_ - 1);
+  const int z1 = std::min(hi[2] >> shiftZ_, cellsZ_ - 1);
+  for (int z = z0; z <= z1; ++z) {
+    for (int x = x0; x <= x1; ++x) {
+      const std::size_t cell = static_cast<std::size_t>(z * cellsX_ + x);
+      const std::uint32_t* it = cellLeaves_.data() + cellStart_[cell];
+      const std::uint32_t* const last = cellLeaves_.data() + cellStart_[cell + 1];
+      for (; it != last; ++it) {
+        const btQuantizedBvhNode& leaf = nodes_[*it];
+        if (lo[0] <= leaf.m_quantizedAabbMax[0] && hi[0] >= leaf.m_quantizedAabbMin[0] &&
+            lo[2] <= leaf.m_quantizedAabbMax[2] && hi[2] >= leaf.m_quantizedAabbMin[2] &&
+            lo[1] <= leaf.m_quantizedAabbMax[1] && hi[1] >= leaf.m_quantizedAabbMin[1])
+          return true;
+      }
+    }
+  }
+  return false;
+}
+
 bool MeshGrid::ProcessRay(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const {
   // The walk's ray set-up, step for step: its direction, inverse and signs, and its query box (a
   // ray is a box cast with no extent).

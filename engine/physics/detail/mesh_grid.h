@@ -36,6 +36,9 @@ class MeshGrid {
   /// the same order with the same vertex values. False, having reported nothing, when the box
   /// meets more than kMaxReported triangles.
   bool ProcessBox(btTriangleCallback& callback, const btVector3& aabbMin, const btVector3& aabbMax) const;
+  /// Whether any leaf's quantized box meets this box's: false means a box query of this box, or
+  /// of any box inside it, reports no triangle.
+  bool AnyWithin(const btVector3& aabbMin, const btVector3& aabbMax) const;
   /// What btBvhTriangleMeshShape::performRaycast reports for this ray (mesh frame); false as above.
   bool ProcessRay(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const;
 

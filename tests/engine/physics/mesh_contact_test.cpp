@@ -140,6 +140,7 @@ Record Simulate(const Case& c, bool enginePass) {
   const detail::MeshContactCounts after = detail::MeshContactTriangleCounts();
   run.counts.tested = after.tested - before.tested;
   run.counts.skipped = after.skipped - before.skipped;
+  run.counts.idle = after.idle - before.idle;
   return run;
 }
 
@@ -225,6 +226,76 @@ TEST_F(PhysicsTest, ABallRestsOnAStretchedMesh) {
   Step(200);
   // Straight down onto a plane of that slope, the centre stops 0.5 m from it along its normal.
   EXPECT_NEAR(ball->position().y, slope * z + 0.5f * std::sqrt(1.0f + slope * slope), 0.03f);
+}
+
+// A bend's piece of road: a leg along +x and a leg along +z, flat at y = 0. Its bounds hold the
+// square inside the bend, which the road never covers.
+std::shared_ptr<const TriangleMesh> Bend() {
+  std::vector<Vector3> vertices;
+  std::vector<std::uint32_t> indices;
+  const auto quad = [&](float x0, float z0, float x1, float z1) {
+    const auto a = static_cast<std::uint32_t>(vertices.size());
+    vertices.insert(vertices.end(), {Vector3(x0, 0.0f, z0), Vector3(x0, 0.0f, z1), Vector3(x1, 0.0f, z0),
+                                     Vector3(x1, 0.0f, z1)});
+    indices.insert(indices.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
+  };
+  for (int i = 0; i < 8; ++i)
+    quad(5.0f * static_cast<float>(i), 0.0f, 5.0f * static_cast<float>(i + 1), 10.0f);
+  for (int i = 2; i < 8; ++i)
+    quad(30.0f, 5.0f * static_cast<float>(i), 40.0f, 5.0f * static_cast<float>(i + 1));
+  return TriangleMesh::Create(std::move(vertices), std::move(indices), "bend");
+}
+
+// One ball rolling along the first leg; one dropped into the square inside the bend, which the
+// mesh's bounds hold but no triangle reaches; one dropped onto the second leg's inner edge and one
+// onto the first leg, each from a little above, so they start far from the triangles below and
+// meet them a few steps on.
+Record RunBend(bool enginePass) {
+  PassChoice choice(enginePass);
+  Runtime runtime;
+  PhysicsWorld world(runtime);
+  runtime.CreateGameObject("Road")->AddComponent<MeshCollider>()->SetSharedMesh(Bend());
+  std::vector<Rigidbody*> balls;
+  for (const Vector3& at : {Vector3(4.0f, 0.5f, 5.0f), Vector3(12.0f, 0.6f, 25.0f),
+                            Vector3(29.8f, 0.9f, 20.0f), Vector3(20.0f, 1.2f, 4.0f)}) {
+    GameObject* ball = runtime.CreateGameObject("Ball");
+    ball->transform().SetPosition(at);
+    Rigidbody* rb = ball->AddComponent<Rigidbody>();
+    ball->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    balls.push_back(rb);
+  }
+  balls[0]->SetVelocity(Vector3(6.0f, 0.0f, 0.0f));
+  Record run;
+  const detail::MeshContactCounts before = detail::MeshContactTriangleCounts();
+  for (int i = 0; i < 60; ++i) {
+    world.PhysicsStep(kDt);
+    for (Rigidbody* rb : balls)
+      run.samples.push_back({rb->position(), rb->rotation(), rb->velocity(), rb->angularVelocity(), 0, 0});
+  }
+  const detail::MeshContactCounts after = detail::MeshContactTriangleCounts();
+  run.counts.tested = after.tested - before.tested;
+  run.counts.skipped = after.skipped - before.skipped;
+  run.counts.idle = after.idle - before.idle;
+  return run;
+}
+
+// The pass leaves a pair alone while no triangle is near the shape and it keeps no contact point:
+// Bullet's pass would change nothing there, and the balls move just as they do with it.
+TEST(MeshContactIdleTest, ABodyWithinTheMeshsBoundsButNearNoTriangleIsLeftAlone) {
+  const Record bullet = RunBend(false);
+  const Record ours = RunBend(true);
+  ASSERT_EQ(bullet.samples.size(), ours.samples.size());
+  for (std::size_t i = 0; i < ours.samples.size(); ++i)
+    ASSERT_TRUE(SameBits(bullet.samples[i], ours.samples[i])) << "sample " << i;
+  EXPECT_EQ(bullet.counts.idle, 0u);
+  EXPECT_GT(ours.counts.idle, 3u) << "the dropped ball, passing through the mesh's bounds";
+  EXPECT_GT(ours.counts.tested, 0u) << "the rolling ball";
+  // The rolling ball stayed on the road; the one dropped inside the bend fell through; the one
+  // dropped onto the first leg rests on it.
+  const std::size_t last = ours.samples.size() - 4;
+  EXPECT_NEAR(ours.samples[last].position.y, 0.5f, 0.05f);
+  EXPECT_LT(ours.samples[last + 1].position.y, -1.0f);
+  EXPECT_NEAR(ours.samples[last + 3].position.y, 0.5f, 0.05f);
 }
 
 }  // namespace
