@@ -37,10 +37,10 @@ class GridMeshShape final : public btBvhTriangleMeshShape {
   /// The grid (its ready() false when the tree is not one it can follow).
   const MeshGrid& grid() const { return *grid_; }
 
+  /// `shape` as one of these, or nullptr.
   static const GridMeshShape* Of(const btCollisionShape* shape) {
     return Of(const_cast<btCollisionShape*>(shape));
   }
-  /// `shape` as one of these, or nullptr.
   static GridMeshShape* Of(btCollisionShape* shape) {
     return shape != nullptr && shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE &&
                    shape->getUserIndex2() == kTag
