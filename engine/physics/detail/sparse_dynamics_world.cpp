@@ -85,6 +85,7 @@ SparseDynamicsWorld::SparseDynamicsWorld(btDispatcher* dispatcher, btBroadphaseI
   batcher_.manifolds.reserve(kMovableCapacity);
   batcher_.constraints.reserve(kMovableCapacity);
   batcher_.quiet.reserve(kMovableCapacity);
+  live_.reserve(kMovableCapacity);
   batcher_.quietAllowed = quietSolve;
 }
 
@@ -93,26 +94,31 @@ SparseDynamicsWorld::~SparseDynamicsWorld() = default;
 void SparseDynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
   btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
   movableDirty_ = true;
+  liveValid_ = false;
 }
 
 void SparseDynamicsWorld::removeCollisionObject(btCollisionObject* object) {
   btDiscreteDynamicsWorld::removeCollisionObject(object);
   movableDirty_ = true;
+  liveValid_ = false;
 }
 
 void SparseDynamicsWorld::addRigidBody(btRigidBody* body) {
   btDiscreteDynamicsWorld::addRigidBody(body);
   movableDirty_ = true;
+  liveValid_ = false;
 }
 
 void SparseDynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
   btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
   movableDirty_ = true;
+  liveValid_ = false;
 }
 
 void SparseDynamicsWorld::removeRigidBody(btRigidBody* body) {
   btDiscreteDynamicsWorld::removeRigidBody(body);
   movableDirty_ = true;
+  liveValid_ = false;
 }
 
 const btAlignedObjectArray<btCollisionObject*>& SparseDynamicsWorld::Movable() {
@@ -147,6 +153,18 @@ void SparseDynamicsWorld::updateAabbs() {
 }
 
 void SparseDynamicsWorld::saveKinematicState(btScalar timeStep) {
+  // The first pass of a step: the live bodies are picked out for the passes that follow. A parked
+  // part stays asleep through the step (nothing wakes a kinematic body without force), unless
+  // bodies may not sleep at all, when Bullet's activation pass wakes every one of them.
+  live_.resize(0);
+  const bool sleeping = !gDisableDeactivation && gDeactivationTime != btScalar(0);
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (sleeping && body->isStaticOrKinematicObject() && body->getActivationState() == ISLAND_SLEEPING)
+      continue;
+    live_.push_back(body);
+  }
+  liveValid_ = true;
   const btAlignedObjectArray<btCollisionObject*>& movable = Movable();
   for (int i = 0; i < movable.size(); ++i) {
     btRigidBody* body = btRigidBody::upcast(movable[i]);
@@ -155,10 +173,77 @@ void SparseDynamicsWorld::saveKinematicState(btScalar timeStep) {
   }
 }
 
+void SparseDynamicsWorld::applyGravity() {
+  if (!liveValid_) {
+    btDiscreteDynamicsWorld::applyGravity();
+    return;
+  }
+  for (int i = 0; i < live_.size(); ++i)
+    if (live_[i]->isActive()) live_[i]->applyGravity();
+}
+
+void SparseDynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+  if (!liveValid_) {
+    btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+    return;
+  }
+  for (int i = 0; i < live_.size(); ++i) {
+    btRigidBody* body = live_[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    // Velocities are brought up to date in the solver; here only damping and the predicted pose.
+    body->applyDamping(timeStep);
+    body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+  }
+}
+
+void SparseDynamicsWorld::integrateTransforms(btScalar timeStep) {
+  if (!liveValid_ || m_applySpeculativeContactRestitution) {
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    return;
+  }
+  if (live_.size() > 0) integrateTransformsInternal(&live_[0], live_.size(), timeStep);
+}
+
+void SparseDynamicsWorld::updateActivationState(btScalar timeStep) {
+  if (!liveValid_) {
+    btDiscreteDynamicsWorld::updateActivationState(timeStep);
+    return;
+  }
+  for (int i = 0; i < live_.size(); ++i) {
+    btRigidBody* body = live_[i];
+    body->updateDeactivation(timeStep);
+    if (body->wantsSleeping()) {
+      if (body->isStaticOrKinematicObject()) {
+        body->setActivationState(ISLAND_SLEEPING);
+      } else {
+        if (body->getActivationState() == ACTIVE_TAG) body->setActivationState(WANTS_DEACTIVATION);
+        if (body->getActivationState() == ISLAND_SLEEPING) {
+          body->setAngularVelocity(btVector3(0, 0, 0));
+          body->setLinearVelocity(btVector3(0, 0, 0));
+        }
+      }
+    } else if (body->getActivationState() != DISABLE_DEACTIVATION) {
+      body->setActivationState(ACTIVE_TAG);
+    }
+  }
+}
+
+void SparseDynamicsWorld::clearForces() {
+  // The last pass of a step. A parked part carries no force: nothing pushes a kinematic body, and
+  // its forces were cleared at the end of the step before it was parked.
+  if (!liveValid_) {
+    btDiscreteDynamicsWorld::clearForces();
+    return;
+  }
+  for (int i = 0; i < live_.size(); ++i) live_[i]->clearForces();
+  liveValid_ = false;
+}
+
 void SparseDynamicsWorld::createPredictiveContacts(btScalar timeStep) {
   releasePredictiveContacts();
-  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-    btRigidBody* body = m_nonStaticRigidBodies[i];
+  btAlignedObjectArray<btRigidBody*>& bodies = liveValid_ ? live_ : m_nonStaticRigidBodies;
+  for (int i = 0; i < bodies.size(); ++i) {
+    btRigidBody* body = bodies[i];
     // Bullet predicts each awake body's move only to compare it with the body's swept-sphere
     // threshold; a body without one gets its hit fraction reset and nothing more.
     if (body->getCcdSquareMotionThreshold() != btScalar(0))

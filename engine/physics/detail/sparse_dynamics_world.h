@@ -41,13 +41,18 @@ class SparseDynamicsWorld final : public btDiscreteDynamicsWorld {
 
   void updateAabbs() override;
   void solveConstraints(btContactSolverInfo& info) override;
+  void applyGravity() override;
+  void clearForces() override;
 
   /// The objects without the static flag, in the world's array order (kept up to date lazily).
   const btAlignedObjectArray<btCollisionObject*>& Movable();
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
+  void predictUnconstraintMotion(btScalar timeStep) override;
   void createPredictiveContacts(btScalar timeStep) override;
+  void integrateTransforms(btScalar timeStep) override;
+  void updateActivationState(btScalar timeStep) override;
 
  private:
   // Bullet's in-place island callback: islands are gathered into batches of at least the
@@ -84,6 +89,11 @@ class SparseDynamicsWorld final : public btDiscreteDynamicsWorld {
   IslandBatcher batcher_;
   btAlignedObjectArray<btCollisionObject*> movable_;
   bool movableDirty_ = true;
+  // The step's non-static bodies less those asleep and kinematic or static (a posed rider's parked
+  // parts): on those, Bullet's per-body passes change nothing. Made as the step begins; valid until
+  // it ends or an object joins or leaves.
+  btAlignedObjectArray<btRigidBody*> live_;
+  bool liveValid_ = false;
 };
 
 }  // namespace engine::detail
