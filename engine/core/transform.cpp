@@ -2,12 +2,50 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 
 namespace engine {
+
+namespace {
+
+// p * q, the same products and sums in the same order as glm's, four lanes at once (x, y, z, w):
+// each world rotation is one such product, and a race makes about a hundred a step.
+Quaternion Compose(const Quaternion& p, const Quaternion& q) {
+#if defined(__SSE2__)
+  static_assert(sizeof(Quaternion) == 4 * sizeof(float), "x, y, z, w side by side");
+  const __m128 a = _mm_loadu_ps(&p.x);
+  const __m128 b = _mm_loadu_ps(&q.x);
+  const __m128 w = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128 t0 = _mm_mul_ps(w, b);  // (pw qx, pw qy, pw qz, pw qw)
+  const __m128 t1 =
+      _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(0, 2, 1, 0)),
+                 _mm_shuffle_ps(b, b, _MM_SHUFFLE(0, 3, 3, 3)));  // (px qw, py qw, pz qw, px qx)
+  const __m128 t2 =
+      _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 2, 1)),
+                 _mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 1, 0, 2)));  // (py qz, pz qx, px qy, py qy)
+  const __m128 t3 =
+      _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 1, 0, 2)),
+                 _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 0, 2, 1)));  // (pz qy, px qz, py qx, pz qz)
+  // w subtracts where x, y, z add; a - b is exactly a + (-b).
+  const __m128 wNegative = _mm_set_ps(-0.0f, 0.0f, 0.0f, 0.0f);
+  __m128 r = _mm_add_ps(t0, _mm_xor_ps(t1, wNegative));
+  r = _mm_add_ps(r, _mm_xor_ps(t2, wNegative));
+  r = _mm_sub_ps(r, t3);
+  Quaternion out;
+  _mm_storeu_ps(&out.x, r);
+  return out;
+#else
+  return p * q;
+#endif
+}
+
+}  // namespace
 
 Transform::~Transform() {
   // Watchers outlive their transform here (a collider's world state goes after the object's
@@ -23,10 +61,7 @@ Transform::~Transform() {
 
 void Transform::MarkDirty() {
   // Children may be clean even when this one is dirty (read since), so always walk down.
-  ++version_;
-  dirty_ = true;
-  inverseDirty_ = true;
-  if (watches_ != nullptr) NoteWatchers();
+  Touch();
   for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -46,22 +81,20 @@ void Transform::SetLocalScale(const Vector3& s) {
   MarkDirty();
 }
 
-const Matrix4x4& Transform::localToWorldMatrix() const {
-  if (dirty_) {
-    if (localDirty_) {
-      local_ = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Matrix4x4(1.0f), localScale_);
-      localDirty_ = false;
-    }
-    if (parent_ != nullptr) {
-      world_ = parent_->localToWorldMatrix() * local_;
-      worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
-    } else {
-      world_ = local_;
-      worldRotation_ = localRotation_;
-    }
-    dirty_ = false;
+const Matrix4x4& Transform::RebuildWorld() const {
+  if (localDirty_) {
+    local_ = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+             glm::scale(Matrix4x4(1.0f), localScale_);
+    localDirty_ = false;
   }
+  if (parent_ != nullptr) {
+    world_ = parent_->localToWorldMatrix() * local_;
+    worldRotation_ = glm::normalize(Compose(parent_->rotation(), localRotation_));
+  } else {
+    world_ = local_;
+    worldRotation_ = localRotation_;
+  }
+  dirty_ = false;
   return world_;
 }
 
@@ -100,7 +133,7 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     localRotation_ = glm::normalize(q);
     localPosition_ = p;
   } else {
-    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    localRotation_ = glm::normalize(Compose(glm::inverse(parent_->rotation()), q));
     localPosition_ = parent_->InverseTransformPoint(p);
   }
   localDirty_ = true;

@@ -29,9 +29,9 @@ class Transform final : public Component {
 
   // World pose.
   // Inline: most reads find the cached pose clean.
-  Vector3 position() const { return Vector3((dirty_ ? localToWorldMatrix() : world_)[3]); }
+  Vector3 position() const { return Vector3(localToWorldMatrix()[3]); }
   Quaternion rotation() const {
-    if (dirty_) localToWorldMatrix();
+    if (dirty_) RebuildWorld();
     return worldRotation_;
   }
   /// World scale, assuming no skew (as game objects are authored).
@@ -47,7 +47,8 @@ class Transform final : public Component {
   Vector3 up() const { return rotation() * axis::Up; }
   Vector3 right() const { return rotation() * axis::Right; }
 
-  const Matrix4x4& localToWorldMatrix() const;
+  // Inline: a clean pose (the usual case) is a flag test away.
+  const Matrix4x4& localToWorldMatrix() const { return dirty_ ? RebuildWorld() : world_; }
   /// Kept until this object or a parent moves.
   const Matrix4x4& worldToLocalMatrix() const;
 
@@ -92,6 +93,15 @@ class Transform final : public Component {
   friend class Runtime;
   friend class TransformJournal;
   void MarkDirty();
+  /// Makes the world pose again from the parent's and the local one.
+  const Matrix4x4& RebuildWorld() const;
+  /// This object alone: a new version, the world pose to be made again, watchers told.
+  void Touch() {
+    ++version_;
+    dirty_ = true;
+    inverseDirty_ = true;
+    if (watches_ != nullptr) NoteWatchers();
+  }
   /// Tells the watchers (their journals) that this transform changed.
   void NoteWatchers() {
     for (TransformWatch* w = watches_; w != nullptr; w = w->next)

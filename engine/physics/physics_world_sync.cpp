@@ -1,7 +1,9 @@
 // PhysicsWorld, second half: attaching colliders to bodies, building Bullet shapes and bodies, and
 // keeping Transforms and Bullet poses in step on both sides of the simulation.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/game_object.h"
 #include "engine/core/mathf.h"
@@ -29,11 +31,22 @@ btTransform ShapePose(const Collider& c) {
   return detail::MakeTransform(t.TransformPoint(c.Shape().center), t.rotation());
 }
 
-// A body's frame sits at its centre of mass, turned with its object.
+// The usual centre of mass, exactly (+0, +0, +0): turning it gives (+0, +0, +0) again for any finite
+// rotation, so the turn can be skipped without changing a bit.
+bool AtOrigin(const Vector3& v) {
+  return std::bit_cast<std::uint32_t>(v.x) == 0 && std::bit_cast<std::uint32_t>(v.y) == 0 &&
+         std::bit_cast<std::uint32_t>(v.z) == 0;
+}
+
+// A body's frame sits at its centre of mass, turned with its object. Posed riders' parts are placed
+// this way every step.
 btTransform BodyFrame(const Rigidbody& rb) {
   const Transform& t = rb.transform();
   const Quaternion q = t.rotation();
-  return detail::MakeTransform(t.position() + q * rb.centerOfMass(), q);
+  const Vector3& com = rb.centerOfMass();
+  // The sum stays even for a centre at the origin: it makes a -0 coordinate +0, as it always has.
+  const Vector3 offset = AtOrigin(com) ? Vector3(0.0f) : q * com;
+  return detail::MakeTransform(t.position() + offset, q);
 }
 
 float Volume(const btCollisionShape& shape) {
@@ -591,7 +604,9 @@ void PhysicsWorld::WriteBack() {
     const btTransform& frame = b.body->getWorldTransform();
     const Quaternion q = detail::FromBt(frame.getRotation());
     Transform& t = rb->transform();
-    t.SetPositionAndRotation(detail::FromBt(frame.getOrigin()) - q * rb->centerOfMass_, q);
+    // x - (+0) is x for every x, so a centre at the origin needs no turn and no subtraction.
+    const Vector3 origin = detail::FromBt(frame.getOrigin());
+    t.SetPositionAndRotation(AtOrigin(rb->centerOfMass_) ? origin : origin - q * rb->centerOfMass_, q);
     b.version = t.version();
     // Shapes below moved with the body: nothing to push for them.
     for (Collider* c : b.children) c->state_->version = c->transform().version();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <glm/gtc/epsilon.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -236,6 +237,45 @@ TEST_F(TransformTest, ComponentLookupsOnSelfChildrenAndParents) {
   EXPECT_EQ(rt.FindObjectOfType<Marker>(), nullptr);
   EXPECT_EQ(rt.FindObjectOfType<Marker>(true), onLeaf);
   EXPECT_EQ(rt.FindObjectOfType<Other>(), onRoot);
+}
+
+}  // namespace
+
+namespace {
+
+bool SameBits(const Quaternion& a, const Quaternion& b) {
+  return std::memcmp(&a, &b, sizeof(Quaternion)) == 0;
+}
+
+TEST_F(TransformTest, ChildWorldRotationIsTheParentsTimesItsOwnToTheBit) {
+  // Signed zeros, tiny and large components and plain turns: the world rotation is the product
+  // and normalisation of the two, exactly, whatever arithmetic makes it.
+  const Quaternion turns[] = {
+      Quaternion(1.0f, 0.0f, 0.0f, 0.0f),        Quaternion(-0.0f, 1.0f, -0.0f, 0.0f),
+      Quaternion(0.0f, -0.0f, -0.0f, -1.0f),     Quaternion(0.7071068f, 0.0f, 0.7071068f, -0.0f),
+      Quaternion(0.5f, -0.5f, 0.5f, -0.5f),      Quaternion(0.9999999f, 1e-7f, -3e-8f, 2e-7f),
+      Quaternion(0.1f, 0.2f, -0.3f, 0.9273618f), Quaternion(-0.8f, 0.36f, 0.48f, 0.0f),
+      Quaternion(3.0f, -4.0f, 12.0f, 84.0f),
+  };
+  GameObject* parent = rt.CreateGameObject("Parent");
+  GameObject* child = rt.CreateGameObject("Child", &parent->transform());
+  for (const Quaternion& p : turns) {
+    for (const Quaternion& c : turns) {
+      parent->transform().SetLocalRotation(p);
+      child->transform().SetLocalRotation(c);
+      const Quaternion expected =
+          glm::normalize(parent->transform().localRotation() * child->transform().localRotation());
+      EXPECT_TRUE(SameBits(child->transform().rotation(), expected))
+          << "parent " << p.w << " " << p.x << " " << p.y << " " << p.z << ", child " << c.w << " " << c.x
+          << " " << c.y << " " << c.z;
+      // Placing the child in world space takes the parent's turn back off, as exactly.
+      child->transform().SetPositionAndRotation(Vector3(0.0f), c);
+      const Quaternion local = glm::normalize(glm::inverse(parent->transform().rotation()) * c);
+      EXPECT_TRUE(SameBits(child->transform().localRotation(), local))
+          << "parent " << p.w << " " << p.x << " " << p.y << " " << p.z << ", placed " << c.w << " " << c.x
+          << " " << c.y << " " << c.z;
+    }
+  }
 }
 
 }  // namespace
