@@ -61,7 +61,10 @@ Transform::~Transform() {
 
 void Transform::MarkDirty() {
   // Children may be clean even when this one is dirty (read since), so always walk down.
-  Touch();
+  ++version_;
+  dirty_ = true;
+  inverseDirty_ = true;
+  if (watches_ != nullptr) NoteWatchers();
   for (Transform* c : children_) c->MarkDirty();
 }
 

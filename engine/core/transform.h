@@ -95,15 +95,10 @@ class Transform final : public Component {
   void MarkDirty();
   /// Makes the world pose again from the parent's and the local one.
   const Matrix4x4& RebuildWorld() const;
-  /// This object alone: a new version, the world pose to be made again, watchers told.
-  void Touch() {
-    ++version_;
-    dirty_ = true;
-    inverseDirty_ = true;
-    if (watches_ != nullptr) NoteWatchers();
-  }
   /// Tells the watchers (their journals) that this transform changed.
-  void NoteWatchers() {
+  // Out of line: inlined, the journal's growth path made MarkDirty save and restore six registers
+  // at every object of its walk.
+  [[gnu::noinline]] void NoteWatchers() {
     for (TransformWatch* w = watches_; w != nullptr; w = w->next)
       if (!w->noted) w->journal->Note(*w);
   }
