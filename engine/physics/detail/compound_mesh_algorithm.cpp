@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "engine/physics/detail/mesh_contact_algorithm.h"
+
 namespace engine::detail {
 
 namespace {
@@ -123,11 +125,17 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   // Every part's manifold with points is refreshed first, as Bullet does.
   btManifoldArray& manifolds = scratch_->manifolds;
   manifolds.resize(0);
+  bool kept = false;    // a part's manifold holds a point
+  bool allMade = true;  // every part has its pass
   for (int i = 0; i < parts; ++i) {
-    if (m_childCollisionAlgorithms[i] == nullptr) continue;
+    if (m_childCollisionAlgorithms[i] == nullptr) {
+      allMade = false;
+      continue;
+    }
     m_childCollisionAlgorithms[i]->getAllContactManifolds(manifolds);
     for (int m = 0; m < manifolds.size(); ++m) {
       if (manifolds[m]->getNumContacts() == 0) continue;
+      kept = true;
       result->setPersistentManifold(manifolds[m]);
       result->refreshContactPoints();
       result->setPersistentManifold(nullptr);
@@ -138,6 +146,10 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   btVector3 meshMin;
   btVector3 meshMax;
   meshWrap->getCollisionShape()->getAabb(meshWrap->getWorldTransform(), meshMin, meshMax);
+  if (!kept && allMade && Quiet(compoundWrap, meshWrap, meshMin, meshMax, *result)) {
+    CountQuietCompoundPass();
+    return;
+  }
   PartPose poses[kKeptParts];
   PartCallback callback(compoundWrap, meshWrap, m_dispatcher, info, result, &m_childCollisionAlgorithms[0],
                         m_sharedManifold, meshMin, meshMax, poses);
@@ -171,6 +183,27 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* bod
       m_childCollisionAlgorithms[i] = nullptr;
     }
   }
+}
+
+// A motorbike riding over a banked or hilly road piece, or past a bend's wall, sits inside the
+// piece's bounds yet far from its triangles: then each part's pass would leave at once (no point
+// kept, no triangle near it) and, every part being inside the bounds, none would be made or let
+// go. The compound's box holds its parts' boxes; a slack more on either test covers rounding.
+bool CompoundMeshAlgorithm::Quiet(const btCollisionObjectWrapper* compoundWrap,
+                                  const btCollisionObjectWrapper* meshWrap, const btVector3& meshMin,
+                                  const btVector3& meshMax, const btManifoldResult& result) const {
+  for (int i = 0; i < m_childCollisionAlgorithms.size(); ++i)
+    if (dynamic_cast<const MeshContactAlgorithm*>(m_childCollisionAlgorithms[i]) == nullptr) return false;
+  btVector3 lo;
+  btVector3 hi;
+  compoundWrap->getCollisionShape()->getAabb(compoundWrap->getWorldTransform(), lo, hi);
+  constexpr btScalar kSlack = 0.01f;
+  const btVector3 slack(kSlack, kSlack, kSlack);
+  lo -= slack;
+  hi += slack;
+  for (int axis = 0; axis < 3; ++axis)
+    if (lo[axis] < meshMin[axis] || hi[axis] > meshMax[axis]) return false;
+  return NoTriangleNear(*meshWrap, lo, hi, result);
 }
 
 btCollisionAlgorithm* CompoundMeshAlgorithm::CreateFunc::CreateCollisionAlgorithm(

@@ -31,6 +31,11 @@ class CompoundMeshAlgorithm final : public btCompoundCollisionAlgorithm {
   void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                         const btDispatcherInfo& info, btManifoldResult* result) override;
 
+  /// Whether the whole pass can be left (see the definition); every part has its pass and none
+  /// keeps a point.
+  bool Quiet(const btCollisionObjectWrapper* compoundWrap, const btCollisionObjectWrapper* meshWrap,
+             const btVector3& meshMin, const btVector3& meshMax, const btManifoldResult& result) const;
+
   struct CreateFunc final : btCollisionAlgorithmCreateFunc {
     CreateFunc(bool swapped, CompoundScratch* space) : scratch(space) { m_swapped = swapped; }
     btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,

@@ -17,6 +17,8 @@ struct MeshContactCounts {
   std::uint64_t skipped = 0;
   /// Pair passes left at once: no contact point kept and no triangle near the shape.
   std::uint64_t idle = 0;
+  /// Compound-against-mesh passes left at once, all parts together (see CompoundMeshAlgorithm).
+  std::uint64_t quiet = 0;
 };
 MeshContactCounts MeshContactTriangleCounts();
 

@@ -160,6 +160,28 @@ MeshContactCounts MeshContactTriangleCounts() {
   return gCounts;
 }
 
+void CountQuietCompoundPass() {
+  ++gCounts.quiet;
+}
+
+btScalar MeshPassReach(const btConcaveShape& mesh, const btManifoldResult& result) {
+  return mesh.getMargin() + result.m_closestPointDistanceThreshold + kReachSlack;
+}
+
+bool NoTriangleNear(const btCollisionObjectWrapper& mesh, const btVector3& lo, const btVector3& hi,
+                    const btManifoldResult& result) {
+  // Near: the box with the pass's margins and a slack more, so it holds the box the pass asks the
+  // mesh for. Static road meshes sit at the origin, where the box is already in the mesh's frame.
+  const btTransform& pose = mesh.getWorldTransform();
+  if (pose.getOrigin() != btVector3(0, 0, 0) || !(pose.getBasis() == btMatrix3x3::getIdentity()))
+    return false;
+  const GridMeshShape* grid = GridMeshShape::Of(mesh.getCollisionShape());
+  if (grid == nullptr || !grid->grid().ready()) return false;
+  const btScalar extra = MeshPassReach(*grid, result);
+  const btVector3 margin(extra, extra, extra);
+  return !grid->grid().AnyWithin(lo - margin, hi + margin);
+}
+
 MeshContactAlgorithm::MeshContactAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                            const btCollisionObjectWrapper* body0,
                                            const btCollisionObjectWrapper* body1, bool swapped)
@@ -181,19 +203,14 @@ void MeshContactAlgorithm::processCollision(const btCollisionObjectWrapper* body
       meshPose.getOrigin() == btVector3(0, 0, 0) && meshPose.getBasis() == btMatrix3x3::getIdentity();
 
   // With no contact point kept and no triangle near the shape, Bullet's pass below would find no
-  // triangle and have nothing to refresh: it would change nothing. Near: the shape's box with the
-  // pass's margins and a slack more, so it holds the box the pass asks the mesh for.
+  // triangle and have nothing to refresh: it would change nothing.
   if (meshAtOrigin && triangles_.m_manifoldPtr->getNumContacts() == 0) {
-    if (const GridMeshShape* grid = GridMeshShape::Of(concave); grid != nullptr && grid->grid().ready()) {
-      btVector3 lo;
-      btVector3 hi;
-      convex->getCollisionShape()->getAabb(convex->getWorldTransform(), lo, hi);
-      const btScalar extra = triangleMargin + result->m_closestPointDistanceThreshold + kReachSlack;
-      const btVector3 margin(extra, extra, extra);
-      if (!grid->grid().AnyWithin(lo - margin, hi + margin)) {
-        ++gCounts.idle;
-        return;
-      }
+    btVector3 lo;
+    btVector3 hi;
+    convex->getCollisionShape()->getAabb(convex->getWorldTransform(), lo, hi);
+    if (NoTriangleNear(*mesh, lo, hi, *result)) {
+      ++gCounts.idle;
+      return;
     }
   }
 

@@ -46,6 +46,19 @@ class MeshContactAlgorithm final : public btActivatingCollisionAlgorithm {
   bool swapped_;
 };
 
+/// Counts a compound pass left at once (MeshContactTriangleCounts().quiet).
+void CountQuietCompoundPass();
+
+/// Margins a convex-against-mesh pass adds to a shape's box when it asks the mesh for triangles,
+/// and a slack more: no triangle outside the box grown by this can matter to the pass.
+btScalar MeshPassReach(const btConcaveShape& mesh, const btManifoldResult& result);
+
+/// Whether the pass (Bullet's or the engine's) would change nothing for a pair whose shape lies in
+/// [lo, hi]: the pair keeps no contact point (the caller knows), the mesh sits at the origin, and
+/// its grid holds no triangle near the box.
+bool NoTriangleNear(const btCollisionObjectWrapper& mesh, const btVector3& lo, const btVector3& hi,
+                    const btManifoldResult& result);
+
 /// The create functions (and the compound pass's scratch), kept as long as the dispatcher that
 /// uses them.
 struct MeshContactFuncs {

@@ -298,5 +298,66 @@ TEST(MeshContactIdleTest, ABodyWithinTheMeshsBoundsButNearNoTriangleIsLeftAlone)
   EXPECT_NEAR(ours.samples[last + 3].position.y, 0.5f, 0.05f);
 }
 
+// The bend with a wall along the outside of its first leg, 4 m above and below it, so its bounds
+// are 8 m tall: one motorbike-shaped body falls through the square inside the bend (within the
+// bounds, near no triangle: the whole pass is left at once while it falls), another lands on the
+// first leg, still within the bounds.
+Record RunBendWithWall(bool enginePass) {
+  PassChoice choice(enginePass);
+  Runtime runtime;
+  PhysicsWorld world(runtime);
+  std::shared_ptr<const TriangleMesh> bend = Bend();
+  std::vector<Vector3> vertices = bend->vertices();
+  std::vector<std::uint32_t> indices = bend->indices();
+  const auto a = static_cast<std::uint32_t>(vertices.size());
+  vertices.insert(vertices.end(), {Vector3(0.0f, -4.0f, 0.0f), Vector3(0.0f, 4.0f, 0.0f),
+                                   Vector3(40.0f, -4.0f, 0.0f), Vector3(40.0f, 4.0f, 0.0f)});
+  indices.insert(indices.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
+  runtime.CreateGameObject("Road")->AddComponent<MeshCollider>()->SetSharedMesh(
+      TriangleMesh::Create(std::move(vertices), std::move(indices), "bend with wall"));
+  std::vector<Rigidbody*> bikes;
+  for (const Vector3& at : {Vector3(12.0f, 3.0f, 25.0f), Vector3(20.0f, 2.0f, 5.0f)}) {
+    GameObject* body = runtime.CreateGameObject("Bike");
+    body->transform().SetPosition(at);
+    Rigidbody* rb = body->AddComponent<Rigidbody>();
+    rb->SetMass(150.0f);
+    for (float x : {-0.7f, 0.7f}) {
+      GameObject* end = runtime.CreateGameObject("End", &body->transform());
+      end->transform().SetLocalPosition(Vector3(x, 0.0f, 0.0f));
+      end->AddComponent<SphereCollider>()->SetRadius(0.3f);
+    }
+    GameObject* middle = runtime.CreateGameObject("Middle", &body->transform());
+    middle->transform().SetLocalPosition(Vector3(0.0f, 0.2f, 0.0f));
+    middle->AddComponent<BoxCollider>()->SetSize(Vector3(1.0f, 0.5f, 0.4f));
+    bikes.push_back(rb);
+  }
+  bikes[1]->SetVelocity(Vector3(3.0f, 0.0f, 0.0f));
+  Record run;
+  const detail::MeshContactCounts before = detail::MeshContactTriangleCounts();
+  for (int i = 0; i < 80; ++i) {
+    world.PhysicsStep(kDt);
+    for (Rigidbody* rb : bikes)
+      run.samples.push_back({rb->position(), rb->rotation(), rb->velocity(), rb->angularVelocity(), 0, 0});
+  }
+  const detail::MeshContactCounts after = detail::MeshContactTriangleCounts();
+  run.counts.tested = after.tested - before.tested;
+  run.counts.quiet = after.quiet - before.quiet;
+  return run;
+}
+
+TEST(MeshContactIdleTest, AMotorbikeWithinTheMeshsBoundsButNearNoTriangleIsLeftAloneWhole) {
+  const Record bullet = RunBendWithWall(false);
+  const Record ours = RunBendWithWall(true);
+  ASSERT_EQ(bullet.samples.size(), ours.samples.size());
+  for (std::size_t i = 0; i < ours.samples.size(); ++i)
+    ASSERT_TRUE(SameBits(bullet.samples[i], ours.samples[i])) << "sample " << i;
+  EXPECT_EQ(bullet.counts.quiet, 0u);
+  EXPECT_GT(ours.counts.quiet, 10u) << "both bodies start inside the bounds, away from the triangles";
+  EXPECT_GT(ours.counts.tested, 0u) << "the landing one";
+  const std::size_t last = ours.samples.size() - 2;
+  EXPECT_LT(ours.samples[last].position.y, -1.0f);              // fell through the bend's square
+  EXPECT_NEAR(ours.samples[last + 1].position.y, 0.3f, 0.05f);  // rests on its end spheres
+}
+
 }  // namespace
 }  // namespace engine::physics_test
