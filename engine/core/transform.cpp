@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
@@ -42,6 +43,61 @@ Quaternion Compose(const Quaternion& p, const Quaternion& q) {
   return out;
 #else
   return p * q;
+#endif
+}
+
+// glm::inverse(m), the same products, sums and division in the same order, with the cofactors
+// made four at a time: each wheel model placed under a moving parent asks for one a step.
+Matrix4x4 Invert(const Matrix4x4& m) {
+#if defined(__SSE2__)
+  static_assert(sizeof(Matrix4x4) == 16 * sizeof(float), "four columns side by side");
+  const __m128 m0 = _mm_loadu_ps(&m[0].x);
+  const __m128 m1 = _mm_loadu_ps(&m[1].x);
+  const __m128 m2 = _mm_loadu_ps(&m[2].x);
+  const __m128 m3 = _mm_loadu_ps(&m[3].x);
+  // Row i of the three lower-right pairs: p(i) = (m2[i], m2[i], m1[i], m1[i]),
+  // q(i) = (m3[i], m3[i], m3[i], m2[i]); v(i) = (m1[i], m0[i], m0[i], m0[i]).
+  __m128 p[4], q[4], v[4];
+  const auto rows = [&](auto i) {
+    constexpr int k = decltype(i)::value;
+    p[k] = _mm_shuffle_ps(m2, m1, _MM_SHUFFLE(k, k, k, k));
+    const __m128 t = _mm_shuffle_ps(m3, m2, _MM_SHUFFLE(k, k, k, k));
+    q[k] = _mm_shuffle_ps(t, t, _MM_SHUFFLE(2, 0, 0, 0));
+    const __m128 u = _mm_shuffle_ps(m1, m0, _MM_SHUFFLE(k, k, k, k));
+    v[k] = _mm_shuffle_ps(u, u, _MM_SHUFFLE(2, 2, 2, 0));
+  };
+  rows(std::integral_constant<int, 0>{});
+  rows(std::integral_constant<int, 1>{});
+  rows(std::integral_constant<int, 2>{});
+  rows(std::integral_constant<int, 3>{});
+  // The factors: lanes (Coef a, Coef a, Coef a+2, Coef a+3) of glm's cofactor table.
+  const auto fac = [&](int i, int j) { return _mm_sub_ps(_mm_mul_ps(p[i], q[j]), _mm_mul_ps(q[i], p[j])); };
+  const __m128 fac0 = fac(2, 3), fac1 = fac(1, 3), fac2 = fac(1, 2);
+  const __m128 fac3 = fac(0, 3), fac4 = fac(0, 2), fac5 = fac(0, 1);
+  const auto inv = [](__m128 a, __m128 fa, __m128 b, __m128 fb, __m128 c, __m128 fc) {
+    return _mm_add_ps(_mm_sub_ps(_mm_mul_ps(a, fa), _mm_mul_ps(b, fb)), _mm_mul_ps(c, fc));
+  };
+  const __m128 signA = _mm_setr_ps(1.0f, -1.0f, 1.0f, -1.0f);
+  const __m128 signB = _mm_setr_ps(-1.0f, 1.0f, -1.0f, 1.0f);
+  const __m128 i0 = _mm_mul_ps(inv(v[1], fac0, v[2], fac1, v[3], fac2), signA);
+  const __m128 i1 = _mm_mul_ps(inv(v[0], fac0, v[2], fac3, v[3], fac4), signB);
+  const __m128 i2 = _mm_mul_ps(inv(v[0], fac1, v[1], fac3, v[3], fac5), signA);
+  const __m128 i3 = _mm_mul_ps(inv(v[0], fac2, v[1], fac4, v[2], fac5), signB);
+  // Row 0 of the adjugate against column 0: (x + y) + (z + w).
+  const __m128 row0 =
+      _mm_shuffle_ps(_mm_unpacklo_ps(i0, i1), _mm_unpacklo_ps(i2, i3), _MM_SHUFFLE(1, 0, 1, 0));
+  alignas(16) float d[4];
+  _mm_store_ps(d, _mm_mul_ps(m0, row0));
+  const float oneOverDeterminant = 1.0f / ((d[0] + d[1]) + (d[2] + d[3]));
+  const __m128 s = _mm_set1_ps(oneOverDeterminant);
+  Matrix4x4 out;
+  _mm_storeu_ps(&out[0].x, _mm_mul_ps(i0, s));
+  _mm_storeu_ps(&out[1].x, _mm_mul_ps(i1, s));
+  _mm_storeu_ps(&out[2].x, _mm_mul_ps(i2, s));
+  _mm_storeu_ps(&out[3].x, _mm_mul_ps(i3, s));
+  return out;
+#else
+  return glm::inverse(m);
 #endif
 }
 
@@ -104,7 +160,7 @@ const Matrix4x4& Transform::RebuildWorld() const {
 const Matrix4x4& Transform::worldToLocalMatrix() const {
   const Matrix4x4& world = localToWorldMatrix();
   if (inverseDirty_) {
-    worldInverse_ = glm::inverse(world);
+    worldInverse_ = Invert(world);
     inverseDirty_ = false;
   }
   return worldInverse_;

@@ -247,6 +247,46 @@ bool SameBits(const Quaternion& a, const Quaternion& b) {
   return std::memcmp(&a, &b, sizeof(Quaternion)) == 0;
 }
 
+TEST_F(TransformTest, WorldToLocalMatrixIsTheInverseOfTheWorldMatrixToTheBit) {
+  struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  const Pose poses[] = {
+      {{0.0f, -0.0f, 0.0f}, Quaternion(1.0f, 0.0f, 0.0f, 0.0f), {1.0f, 1.0f, 1.0f}},
+      {{-0.0f, -0.0f, -0.0f}, Quaternion(-0.0f, 0.0f, 1.0f, -0.0f), {1.0f, -1.0f, 1.0f}},
+      {{1234.5f, -7.25f, 0.001f}, Quaternion(0.5f, -0.5f, 0.5f, -0.5f), {2.0f, 0.5f, 3.0f}},
+      {{-3.0f, 1e-6f, 88.0f}, Quaternion(0.1f, 0.2f, -0.3f, 0.9273618f), {1.0f, 1.0f, 1.0f}},
+      {{1e-7f, 250.0f, -1e4f}, Quaternion(0.9999999f, 1e-7f, -3e-8f, 2e-7f), {0.25f, 4.0f, -2.0f}},
+      {{5.0f, 5.0f, 5.0f}, Quaternion(0.7071068f, 0.0f, 0.7071068f, -0.0f), {0.0f, 1.0f, 1.0f}},
+  };
+  GameObject* parent = rt.CreateGameObject("Parent");
+  GameObject* child = rt.CreateGameObject("Child", &parent->transform());
+  for (const Pose& p : poses) {
+    for (const Pose& c : poses) {
+      Transform& pt = parent->transform();
+      Transform& ct = child->transform();
+      pt.SetLocalPosition(p.position);
+      pt.SetLocalRotation(p.rotation);
+      pt.SetLocalScale(p.scale);
+      ct.SetLocalPosition(c.position);
+      ct.SetLocalRotation(c.rotation);
+      ct.SetLocalScale(c.scale);
+      // Both by hand and through a point: the cached inverse is glm's, bit for bit (a flat scale
+      // gives glm's infinities and NaNs, compared as bits too).
+      const engine::Matrix4x4 expected = glm::inverse(ct.localToWorldMatrix());
+      EXPECT_EQ(std::memcmp(&ct.worldToLocalMatrix(), &expected, sizeof(expected)), 0)
+          << "parent at " << p.position.x << " " << p.position.y << " " << p.position.z << ", child at "
+          << c.position.x << " " << c.position.y << " " << c.position.z;
+      const Vector3 point(3.5f, -0.0f, -12.25f);
+      const Vector3 local = ct.InverseTransformPoint(point);
+      const Vector3 byGlm = Vector3(expected * engine::Vector4(point, 1.0f));
+      EXPECT_EQ(std::memcmp(&local, &byGlm, sizeof(local)), 0);
+    }
+  }
+}
+
 TEST_F(TransformTest, ChildWorldRotationIsTheParentsTimesItsOwnToTheBit) {
   // Signed zeros, tiny and large components and plain turns: the world rotation is the product
   // and normalisation of the two, exactly, whatever arithmetic makes it.
