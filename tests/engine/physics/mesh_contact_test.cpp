@@ -85,6 +85,18 @@ struct PassChoice {
   ~PassChoice() { detail::UseMeshContactPass(true); }
 };
 
+// Two end spheres and a middle box on child objects: one compound body, shaped like a motorbike.
+void AddMotorbikeParts(Runtime& runtime, GameObject& body) {
+  for (float x : {-0.7f, 0.7f}) {
+    GameObject* end = runtime.CreateGameObject("End", &body.transform());
+    end->transform().SetLocalPosition(Vector3(x, 0.0f, 0.0f));
+    end->AddComponent<SphereCollider>()->SetRadius(0.3f);
+  }
+  GameObject* middle = runtime.CreateGameObject("Middle", &body.transform());
+  middle->transform().SetLocalPosition(Vector3(0.0f, 0.2f, 0.0f));
+  middle->AddComponent<BoxCollider>()->SetSize(Vector3(1.0f, 0.5f, 0.4f));
+}
+
 Record Simulate(const Case& c, bool enginePass) {
   PassChoice choice(enginePass);
   Runtime runtime;
@@ -107,19 +119,10 @@ Record Simulate(const Case& c, bool enginePass) {
       body->AddComponent<BoxCollider>()->SetSize(Vector3(1.6f, 0.6f, 0.8f));
       below = 0.3f;
       break;
-    case Shape::Motorbike: {
-      // Two end spheres and a middle box on child objects: one compound body.
-      for (float x : {-0.7f, 0.7f}) {
-        GameObject* end = runtime.CreateGameObject("End", &body->transform());
-        end->transform().SetLocalPosition(Vector3(x, 0.0f, 0.0f));
-        end->AddComponent<SphereCollider>()->SetRadius(0.3f);
-      }
-      GameObject* middle = runtime.CreateGameObject("Middle", &body->transform());
-      middle->transform().SetLocalPosition(Vector3(0.0f, 0.2f, 0.0f));
-      middle->AddComponent<BoxCollider>()->SetSize(Vector3(1.0f, 0.5f, 0.4f));
+    case Shape::Motorbike:
+      AddMotorbikeParts(runtime, *body);
       below = 0.3f;
       break;
-    }
   }
   // Lean the body with the road so it meets the surface square, offset across the road.
   const float z = 2.0f;
@@ -246,6 +249,29 @@ std::shared_ptr<const TriangleMesh> Bend() {
   return TriangleMesh::Create(std::move(vertices), std::move(indices), "bend");
 }
 
+// Steps the world, recording every body after each step and what the passes met meanwhile.
+Record Run(PhysicsWorld& world, const std::vector<Rigidbody*>& bodies, int steps) {
+  Record run;
+  const detail::MeshContactCounts before = detail::MeshContactTriangleCounts();
+  for (int i = 0; i < steps; ++i) {
+    world.PhysicsStep(kDt);
+    for (Rigidbody* rb : bodies)
+      run.samples.push_back({rb->position(), rb->rotation(), rb->velocity(), rb->angularVelocity(), 0, 0});
+  }
+  const detail::MeshContactCounts after = detail::MeshContactTriangleCounts();
+  run.counts.tested = after.tested - before.tested;
+  run.counts.skipped = after.skipped - before.skipped;
+  run.counts.idle = after.idle - before.idle;
+  run.counts.quiet = after.quiet - before.quiet;
+  return run;
+}
+
+void ExpectSameBits(const Record& bullet, const Record& ours) {
+  ASSERT_EQ(bullet.samples.size(), ours.samples.size());
+  for (std::size_t i = 0; i < ours.samples.size(); ++i)
+    ASSERT_TRUE(SameBits(bullet.samples[i], ours.samples[i])) << "sample " << i;
+}
+
 // One ball rolling along the first leg; one dropped into the square inside the bend, which the
 // mesh's bounds hold but no triangle reaches; one dropped onto the second leg's inner edge and one
 // onto the first leg, each from a little above, so they start far from the triangles below and
@@ -265,18 +291,7 @@ Record RunBend(bool enginePass) {
     balls.push_back(rb);
   }
   balls[0]->SetVelocity(Vector3(6.0f, 0.0f, 0.0f));
-  Record run;
-  const detail::MeshContactCounts before = detail::MeshContactTriangleCounts();
-  for (int i = 0; i < 60; ++i) {
-    world.PhysicsStep(kDt);
-    for (Rigidbody* rb : balls)
-      run.samples.push_back({rb->position(), rb->rotation(), rb->velocity(), rb->angularVelocity(), 0, 0});
-  }
-  const detail::MeshContactCounts after = detail::MeshContactTriangleCounts();
-  run.counts.tested = after.tested - before.tested;
-  run.counts.skipped = after.skipped - before.skipped;
-  run.counts.idle = after.idle - before.idle;
-  return run;
+  return Run(world, balls, 60);
 }
 
 // The pass leaves a pair alone while no triangle is near the shape and it keeps no contact point:
@@ -284,9 +299,7 @@ Record RunBend(bool enginePass) {
 TEST(MeshContactIdleTest, ABodyWithinTheMeshsBoundsButNearNoTriangleIsLeftAlone) {
   const Record bullet = RunBend(false);
   const Record ours = RunBend(true);
-  ASSERT_EQ(bullet.samples.size(), ours.samples.size());
-  for (std::size_t i = 0; i < ours.samples.size(); ++i)
-    ASSERT_TRUE(SameBits(bullet.samples[i], ours.samples[i])) << "sample " << i;
+  ExpectSameBits(bullet, ours);
   EXPECT_EQ(bullet.counts.idle, 0u);
   EXPECT_GT(ours.counts.idle, 3u) << "the dropped ball, passing through the mesh's bounds";
   EXPECT_GT(ours.counts.tested, 0u) << "the rolling ball";
@@ -321,36 +334,17 @@ Record RunBendWithWall(bool enginePass) {
     body->transform().SetPosition(at);
     Rigidbody* rb = body->AddComponent<Rigidbody>();
     rb->SetMass(150.0f);
-    for (float x : {-0.7f, 0.7f}) {
-      GameObject* end = runtime.CreateGameObject("End", &body->transform());
-      end->transform().SetLocalPosition(Vector3(x, 0.0f, 0.0f));
-      end->AddComponent<SphereCollider>()->SetRadius(0.3f);
-    }
-    GameObject* middle = runtime.CreateGameObject("Middle", &body->transform());
-    middle->transform().SetLocalPosition(Vector3(0.0f, 0.2f, 0.0f));
-    middle->AddComponent<BoxCollider>()->SetSize(Vector3(1.0f, 0.5f, 0.4f));
+    AddMotorbikeParts(runtime, *body);
     bikes.push_back(rb);
   }
   bikes[1]->SetVelocity(Vector3(3.0f, 0.0f, 0.0f));
-  Record run;
-  const detail::MeshContactCounts before = detail::MeshContactTriangleCounts();
-  for (int i = 0; i < 80; ++i) {
-    world.PhysicsStep(kDt);
-    for (Rigidbody* rb : bikes)
-      run.samples.push_back({rb->position(), rb->rotation(), rb->velocity(), rb->angularVelocity(), 0, 0});
-  }
-  const detail::MeshContactCounts after = detail::MeshContactTriangleCounts();
-  run.counts.tested = after.tested - before.tested;
-  run.counts.quiet = after.quiet - before.quiet;
-  return run;
+  return Run(world, bikes, 80);
 }
 
 TEST(MeshContactIdleTest, AMotorbikeWithinTheMeshsBoundsButNearNoTriangleIsLeftAloneWhole) {
   const Record bullet = RunBendWithWall(false);
   const Record ours = RunBendWithWall(true);
-  ASSERT_EQ(bullet.samples.size(), ours.samples.size());
-  for (std::size_t i = 0; i < ours.samples.size(); ++i)
-    ASSERT_TRUE(SameBits(bullet.samples[i], ours.samples[i])) << "sample " << i;
+  ExpectSameBits(bullet, ours);
   EXPECT_EQ(bullet.counts.quiet, 0u);
   EXPECT_GT(ours.counts.quiet, 10u) << "both bodies start inside the bounds, away from the triangles";
   EXPECT_GT(ours.counts.tested, 0u) << "the landing one";
