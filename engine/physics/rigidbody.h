@@ -97,6 +97,10 @@ class Rigidbody final : public Component {
   void AddExplosionForce(float explosionForce, const Vector3& explosionPosition, float explosionRadius,
                          float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
 
+  /// 1 on the free axes, 0 on the frozen ones (constraints): what velocity changes are multiplied by.
+  Vector3 LinearFactor() const;
+  Vector3 AngularFactor() const;
+
  private:
   friend class PhysicsWorld;
   friend class WheelCollider;
@@ -104,8 +108,6 @@ class Rigidbody final : public Component {
 
   void ApplyVelocityChange(const Vector3& dv);
   void ApplyAngularVelocityChange(const Vector3& dw);
-  Vector3 LinearFactor() const;
-  Vector3 AngularFactor() const;
 
   float mass_ = 1.0f;
   float drag_ = 0.0f;

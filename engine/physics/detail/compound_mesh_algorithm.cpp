@@ -192,8 +192,10 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* bod
 bool CompoundMeshAlgorithm::Quiet(const btCollisionObjectWrapper* compoundWrap,
                                   const btCollisionObjectWrapper* meshWrap, const btVector3& meshMin,
                                   const btVector3& meshMax, const btManifoldResult& result) const {
-  for (int i = 0; i < m_childCollisionAlgorithms.size(); ++i)
-    if (dynamic_cast<const MeshContactAlgorithm*>(m_childCollisionAlgorithms[i]) == nullptr) return false;
+  // Convex parts' passes against a mesh are MeshContactAlgorithm's (registered with this pass).
+  const auto* compound = static_cast<const btCompoundShape*>(compoundWrap->getCollisionShape());
+  for (int i = 0; i < compound->getNumChildShapes(); ++i)
+    if (!compound->getChildShape(i)->isConvex()) return false;
   btVector3 lo;
   btVector3 hi;
   compoundWrap->getCollisionShape()->getAabb(compoundWrap->getWorldTransform(), lo, hi);

@@ -111,28 +111,28 @@ btVector3 MeshGrid::CellCorner(int x, int z) const {
   return bvh_->unQuantize(q);
 }
 
+MeshGrid::Cells MeshGrid::CellsUnder(const unsigned short* lo, const unsigned short* hi) const {
+  return {lo[0] >> shiftX_, lo[2] >> shiftZ_, std::min(hi[0] >> shiftX_, cellsX_ - 1),
+          std::min(hi[2] >> shiftZ_, cellsZ_ - 1)};
+}
+
 template <class Accept>
 int MeshGrid::Gather(const unsigned short* lo, const unsigned short* hi, std::uint32_t* out,
                      const Accept& accept) const {
-  const int x0 = lo[0] >> shiftX_;
-  const int z0 = lo[2] >> shiftZ_;
-  const int x1 = std::min(hi[0] >> shiftX_, cellsX_ - 1);
-  const int z1 = std::min(hi[2] >> shiftZ_, cellsZ_ - 1);
-  if (x0 > x1 || z0 > z1) return 0;
-  const bool oneCell = x0 == x1 && z0 == z1;
+  const Cells c = CellsUnder(lo, hi);
+  const int x0 = c.x0;
+  const int z0 = c.z0;
+  if (x0 > c.x1 || z0 > c.z1) return 0;
+  const bool oneCell = x0 == c.x1 && z0 == c.z1;
   int count = 0;
-  for (int z = z0; z <= z1; ++z) {
-    for (int x = x0; x <= x1; ++x) {
+  for (int z = z0; z <= c.z1; ++z) {
+    for (int x = x0; x <= c.x1; ++x) {
       const std::size_t cell = static_cast<std::size_t>(z * cellsX_ + x);
       const std::uint32_t* it = cellLeaves_.data() + cellStart_[cell];
       const std::uint32_t* const last = cellLeaves_.data() + cellStart_[cell + 1];
       for (; it != last; ++it) {
         const btQuantizedBvhNode& leaf = nodes_[*it];
-        // Bullet's quantized overlap test, axis by axis, leaving at the first that parts them.
-        if (lo[0] > leaf.m_quantizedAabbMax[0] || hi[0] < leaf.m_quantizedAabbMin[0] ||
-            lo[2] > leaf.m_quantizedAabbMax[2] || hi[2] < leaf.m_quantizedAabbMin[2] ||
-            lo[1] > leaf.m_quantizedAabbMax[1] || hi[1] < leaf.m_quantizedAabbMin[1])
-          continue;
+        if (!Meets(lo, hi, leaf)) continue;
         // A leaf in several of the query's cells is taken in the first of them only.
         if (!oneCell && (std::max(leaf.m_quantizedAabbMin[0] >> shiftX_, x0) != x ||
                          std::max(leaf.m_quantizedAabbMin[2] >> shiftZ_, z0) != z))
@@ -198,22 +198,14 @@ bool MeshGrid::AnyWithin(const btVector3& aabbMin, const btVector3& aabbMax) con
   unsigned short hi[3];
   bvh_->quantizeWithClamp(lo, aabbMin, 0);
   bvh_->quantizeWithClamp(hi, aabbMax, 1);
-  const int x0 = lo[0] >> shiftX_;
-  const int z0 = lo[2] >> shiftZ_;
-  const int x1 = std::min(hi[0] >> shiftX_, cellsX_ - 1);
-  const int z1 = std::min(hi[2] >> shiftZ_, cellsZ_ - 1);
-  for (int z = z0; z <= z1; ++z) {
-    for (int x = x0; x <= x1; ++x) {
+  const Cells c = CellsUnder(lo, hi);
+  for (int z = c.z0; z <= c.z1; ++z) {
+    for (int x = c.x0; x <= c.x1; ++x) {
       const std::size_t cell = static_cast<std::size_t>(z * cellsX_ + x);
       const std::uint32_t* it = cellLeaves_.data() + cellStart_[cell];
       const std::uint32_t* const last = cellLeaves_.data() + cellStart_[cell + 1];
-      for (; it != last; ++it) {
-        const btQuantizedBvhNode& leaf = nodes_[*it];
-        if (lo[0] <= leaf.m_quantizedAabbMax[0] && hi[0] >= leaf.m_quantizedAabbMin[0] &&
-            lo[2] <= leaf.m_quantizedAabbMax[2] && hi[2] >= leaf.m_quantizedAabbMin[2] &&
-            lo[1] <= leaf.m_quantizedAabbMax[1] && hi[1] >= leaf.m_quantizedAabbMin[1])
-          return true;
-      }
+      for (; it != last; ++it)
+        if (Meets(lo, hi, nodes_[*it])) return true;
     }
   }
   return false;

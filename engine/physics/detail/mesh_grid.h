@@ -50,6 +50,17 @@ class MeshGrid {
   std::size_t entries() const { return cellLeaves_.size(); }
 
  private:
+  // The cells under a quantized box, clamped to the grid (empty when x0 > x1 or z0 > z1).
+  struct Cells {
+    int x0, z0, x1, z1;
+  };
+  Cells CellsUnder(const unsigned short* lo, const unsigned short* hi) const;
+  // Bullet's quantized overlap test, axis by axis, leaving at the first that parts them.
+  static bool Meets(const unsigned short* lo, const unsigned short* hi, const btQuantizedBvhNode& leaf) {
+    return !(lo[0] > leaf.m_quantizedAabbMax[0] || hi[0] < leaf.m_quantizedAabbMin[0] ||
+             lo[2] > leaf.m_quantizedAabbMax[2] || hi[2] < leaf.m_quantizedAabbMin[2] ||
+             lo[1] > leaf.m_quantizedAabbMax[1] || hi[1] < leaf.m_quantizedAabbMin[1]);
+  }
   // Node array places of the leaves whose quantized box meets the query's and which `accept` keeps, in
   // walk order; -1 when more than kMaxReported.
   template <class Accept>
