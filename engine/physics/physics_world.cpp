@@ -14,6 +14,7 @@
 #include "engine/physics/detail/bullet_allocator.h"
 #include "engine/physics/detail/grid_mesh_shape.h"
 #include "engine/physics/detail/mesh_contact.h"
+#include "engine/physics/detail/ray_leaf_cache.h"
 #include "engine/physics/detail/trigger_overlap.h"
 #include "engine/physics/detail/world_impl.h"
 #include "engine/physics/ragdoll.h"
@@ -135,54 +136,135 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   // ray's box instead of with the ray-box test, and a leaf meets Bullet's own ray-box test, so the
   // same objects get the same exact ray tests in the same order and the hit is the same to the
   // bit. A road in pieces puts hundreds of leaves in the resting tree and every wheel asks each
-  // step. False when a tree is deeper than the fixed stack: the caller then asks Bullet instead.
-  bool Cast(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to) {
+  // step: with a cache, the resting tree's leaves come from the cache's list while it holds.
+  // False when a tree is deeper than the fixed stack: the caller then asks Bullet instead.
+  bool Cast(const btDbvtBroadphase& broadphase, const btVector3& from, const btVector3& to,
+            RayLeafCache* cache) {
     btVector3 dir = to - from;
     dir.normalize();
     const btVector3 inverse(dir[0] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[0],
                             dir[1] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[1],
                             dir[2] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[2]);
-    unsigned int signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
-    const btScalar lambdaMax = dir.dot(to - from);
+    ray_.from = from;
+    ray_.inverse = inverse;
+    ray_.signs[0] = inverse[0] < 0.0f;
+    ray_.signs[1] = inverse[1] < 0.0f;
+    ray_.signs[2] = inverse[2] < 0.0f;
+    ray_.lambdaMax = dir.dot(to - from);
     btVector3 lo = from;
     btVector3 hi = from;
     lo.setMin(to);
     hi.setMax(to);
     const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
-    const btTransform fromTransform(btMatrix3x3::getIdentity(), from);
-    const btTransform toTransform(btMatrix3x3::getIdentity(), to);
-    constexpr int kStack = 128;
-    const btDbvtNode* stack[kStack];
-    for (const btDbvt& tree : broadphase.m_sets) {
-      if (tree.m_root == nullptr || !Intersect(tree.m_root->volume, box)) continue;
-      int depth = 0;
-      stack[depth++] = tree.m_root;
-      do {
-        // Only nodes meeting the ray's box go on the stack, in the order they would be taken off.
-        const btDbvtNode* node = stack[--depth];
-        if (node->isinternal()) {
-          if (depth + 2 > kStack) return false;
-          if (Intersect(node->childs[0]->volume, box)) stack[depth++] = node->childs[0];
-          if (Intersect(node->childs[1]->volume, box)) stack[depth++] = node->childs[1];
-          continue;
-        }
-        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-        btScalar tmin = 1.0f;
-        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
-        // Bullet tests nothing more once a hit lies on the ray's start.
-        if (m_closestHitFraction == 0.0f) continue;
-        const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
-        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!Wanted(object->getBroadphaseHandle())) continue;
-        // A mesh's triangles come from its grid rather than a walk of its tree (the same ones).
-        if (GridMeshShape* mesh = GridMeshShape::Of(object->getCollisionShape()))
-          mesh->RayTest(fromTransform, toTransform, object, object->getWorldTransform(), *this);
-        else
-          btCollisionWorld::rayTestSingle(fromTransform, toTransform, object, object->getCollisionShape(),
-                                          object->getWorldTransform(), *this);
-      } while (depth > 0);
+    ray_.fromTransform = btTransform(btMatrix3x3::getIdentity(), from);
+    ray_.toTransform = btTransform(btMatrix3x3::getIdentity(), to);
+    if (!Walk(broadphase.m_sets[0], box)) return false;
+    if (cache != nullptr && !Holds(*cache, broadphase, box)) List(*cache, broadphase, box);
+    if (cache == nullptr || cache->broadphase == nullptr || cache->count < 0)
+      return Walk(broadphase.m_sets[1], box);
+    for (int i = 0; i < cache->count; ++i) {
+      const auto* leaf = static_cast<const btDbvtNode*>(cache->leaves[i]);
+      if (Intersect(leaf->volume, box)) Leaf(leaf);
     }
     return true;
+  }
+
+ private:
+  struct Ray {
+    btVector3 from;
+    btVector3 inverse;
+    unsigned int signs[3];
+    btScalar lambdaMax;
+    btTransform fromTransform;
+    btTransform toTransform;
+  };
+  Ray ray_;
+  static constexpr int kStack = 128;
+
+  // Depth first, the second child's subtree before the first's, as Bullet's walk goes: `visit`
+  // sees each leaf meeting `box` in that order. False (some leaves unseen) when the tree is
+  // deeper than the stack.
+  template <class Visit>
+  static bool EachLeaf(const btDbvt& tree, const btDbvtVolume& box, const Visit& visit) {
+    if (tree.m_root == nullptr || !Intersect(tree.m_root->volume, box)) return true;
+    const btDbvtNode* stack[kStack];
+    int depth = 0;
+    stack[depth++] = tree.m_root;
+    do {
+      // Only nodes meeting the box go on the stack, in the order they would be taken off.
+      const btDbvtNode* node = stack[--depth];
+      if (node->isinternal()) {
+        if (depth + 2 > kStack) return false;
+        if (Intersect(node->childs[0]->volume, box)) stack[depth++] = node->childs[0];
+        if (Intersect(node->childs[1]->volume, box)) stack[depth++] = node->childs[1];
+        continue;
+      }
+      visit(node);
+    } while (depth > 0);
+    return true;
+  }
+
+  bool Walk(const btDbvt& tree, const btDbvtVolume& box) {
+    return EachLeaf(tree, box, [this](const btDbvtNode* leaf) { Leaf(leaf); });
+  }
+
+  // A leaf the ray's box meets: Bullet's ray-box test, then the object's own ray test.
+  void Leaf(const btDbvtNode* node) {
+    const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+    btScalar tmin = 1.0f;
+    if (!btRayAabb2(ray_.from, ray_.inverse, ray_.signs, bounds, tmin, 0.0f, ray_.lambdaMax)) return;
+    // Bullet tests nothing more once a hit lies on the ray's start.
+    if (m_closestHitFraction == 0.0f) return;
+    const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!Wanted(object->getBroadphaseHandle())) return;
+    // A mesh's triangles come from its grid rather than a walk of its tree (the same ones).
+    if (GridMeshShape* mesh = GridMeshShape::Of(object->getCollisionShape()))
+      mesh->RayTest(ray_.fromTransform, ray_.toTransform, object, object->getWorldTransform(), *this);
+    else
+      btCollisionWorld::rayTestSingle(ray_.fromTransform, ray_.toTransform, object,
+                                      object->getCollisionShape(), object->getWorldTransform(), *this);
+  }
+
+  // Whether the cache's list is the resting tree's leaves for `box` in walk order. The resting
+  // tree changes only by leaves leaving it (its leaf count drops), by leaves joining it in the
+  // broadphase's step (which sets the count of leaves still to be re-sorted to the tree's count)
+  // and by that re-sorting, one pass per leaf at a time (each pass counted in the tree's pass
+  // count). With nothing left to re-sort when listed and now, and the same leaf and pass counts,
+  // nothing changed: leaves that joined would have left a re-sort to do, or been re-sorted. Lists
+  // older than a million broadphase steps are made anew, long before the pass count could wrap.
+  static bool Holds(const RayLeafCache& cache, const btDbvtBroadphase& broadphase, const btDbvtVolume& box) {
+    const btDbvt& tree = broadphase.m_sets[1];
+    return cache.broadphase == &broadphase && broadphase.m_fixedleft == 0 &&
+           cache.treeLeaves == tree.m_leaves && cache.treePasses == tree.m_opath &&
+           static_cast<unsigned>(broadphase.m_pid) - cache.treeSteps < (1u << 20) &&
+           cache.lo[0] <= box.Mins().x() && cache.lo[1] <= box.Mins().y() && cache.lo[2] <= box.Mins().z() &&
+           cache.hi[0] >= box.Maxs().x() && cache.hi[1] >= box.Maxs().y() && cache.hi[2] >= box.Maxs().z();
+  }
+
+  // Lists the resting tree's leaves meeting `box` grown by the cache's margin; nothing listed
+  // (the cache's broadphase cleared) while the tree still has re-sorting to do.
+  static void List(RayLeafCache& cache, const btDbvtBroadphase& broadphase, const btDbvtVolume& box) {
+    cache.Clear();
+    const btDbvt& tree = broadphase.m_sets[1];
+    if (broadphase.m_fixedleft != 0) return;
+    const btVector3 margin(RayLeafCache::kMargin, RayLeafCache::kMargin, RayLeafCache::kMargin);
+    const btDbvtVolume wide = btDbvtVolume::FromMM(box.Mins() - margin, box.Maxs() + margin);
+    int count = 0;
+    const bool whole = EachLeaf(tree, wide, [&](const btDbvtNode* leaf) {
+      if (count < RayLeafCache::kCapacity) cache.leaves[count] = leaf;
+      ++count;
+    });
+    if (!whole) return;
+    cache.count = count <= RayLeafCache::kCapacity ? count : -1;
+    for (int a = 0; a < 3; ++a) {
+      cache.lo[a] = wide.Mins()[a];
+      cache.hi[a] = wide.Maxs()[a];
+    }
+    cache.treeLeaves = tree.m_leaves;
+    cache.treePasses = tree.m_opath;
+    cache.treeSteps = static_cast<unsigned>(broadphase.m_pid);
+    cache.broadphase = &broadphase;
   }
 };
 
@@ -518,32 +600,62 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
                  static_cast<std::uint32_t>(layerMask), hitTriggers, nullptr, hit);
 }
 
-bool PhysicsWorld::CastRay(const Vector3& origin, const Vector3& unitDirection, float length,
-                           std::uint32_t layerMask, bool hitTriggers, const Rigidbody* exclude,
-                           RaycastHit& hit) {
+namespace detail {
+namespace {
+
+// How a cast finds its hit: the engine's query (through a cache or not), or Bullet's own.
+enum class RayPath { kEngine, kBullet };
+
+bool Cast(WorldImpl& impl, RayPath path, RayLeafCache* cache, const Vector3& origin,
+          const Vector3& unitDirection, float length, std::uint32_t layerMask, bool hitTriggers,
+          const Rigidbody* exclude, RaycastHit& hit) {
   const auto fresh = [&] {
-    detail::RayCallback c;
+    RayCallback c;
     c.mask = layerMask;
     c.hitTriggers = hitTriggers;
     c.exclude = exclude;
     return c;
   };
-  detail::RayCallback cb = fresh();
+  RayCallback cb = fresh();
   const Vector3 end = origin + unitDirection * length;
-  if (!cb.Cast(impl_->broadphase, detail::ToBt(origin), detail::ToBt(end))) {
+  if (path == RayPath::kBullet || !cb.Cast(impl.broadphase, ToBt(origin), ToBt(end), cache)) {
     cb = fresh();  // a tree too deep for the walk: Bullet's own query from the start
-    impl_->world.rayTest(detail::ToBt(origin), detail::ToBt(end), cb);
+    impl.world.rayTest(ToBt(origin), ToBt(end), cb);
   }
   if (cb.collider == nullptr) return false;
   hit.collider = cb.collider;
-  const detail::ColliderState* s = cb.collider->state_.get();
+  const ColliderState* s = PhysicsAccess::State(*cb.collider);
   hit.rigidbody = s != nullptr ? s->body : nullptr;
   hit.distance = cb.m_closestHitFraction * length;
   hit.point = origin + unitDirection * hit.distance;
-  const Vector3 n = detail::FromBt(cb.normal);
+  const Vector3 n = FromBt(cb.normal);
   const float nl = glm::length(n);
   hit.normal = nl > 0.0f ? n / nl : -unitDirection;
   return true;
+}
+
+}  // namespace
+
+bool CastRayNear(PhysicsWorld& world, RayLeafCache& cache, const Vector3& origin,
+                 const Vector3& unitDirection, float length, std::uint32_t layerMask, bool hitTriggers,
+                 const Rigidbody* exclude, RaycastHit& hit) {
+  return Cast(*PhysicsAccess::Impl(world), RayPath::kEngine, &cache, origin, unitDirection, length, layerMask,
+              hitTriggers, exclude, hit);
+}
+
+bool CastRayByBullet(PhysicsWorld& world, const Vector3& origin, const Vector3& unitDirection, float length,
+                     std::uint32_t layerMask, bool hitTriggers, const Rigidbody* exclude, RaycastHit& hit) {
+  return Cast(*PhysicsAccess::Impl(world), RayPath::kBullet, nullptr, origin, unitDirection, length,
+              layerMask, hitTriggers, exclude, hit);
+}
+
+}  // namespace detail
+
+bool PhysicsWorld::CastRay(const Vector3& origin, const Vector3& unitDirection, float length,
+                           std::uint32_t layerMask, bool hitTriggers, const Rigidbody* exclude,
+                           RaycastHit& hit) {
+  return detail::Cast(*impl_, detail::RayPath::kEngine, nullptr, origin, unitDirection, length, layerMask,
+                      hitTriggers, exclude, hit);
 }
 
 }  // namespace engine

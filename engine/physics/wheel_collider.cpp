@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/mathf.h"
 #include "engine/physics/detail/bullet_state.h"
+#include "engine/physics/detail/ray_leaf_cache.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/fields.h"
 
@@ -133,12 +134,14 @@ void WheelCollider::Fields(engine::Fields& f) {
 }
 
 void WheelCollider::OnEnable() {
+  groundCache_.Clear();
   if (PhysicsWorld* w = PhysicsWorld::For(gameObject().runtime())) w->AddWheel(*this);
 }
 
 void WheelCollider::OnDisable() {
   if (world_ != nullptr) world_->RemoveWheel(*this);
   grounded_ = false;
+  groundCache_.Clear();
 }
 
 void WheelCollider::SetRadius(float r) {
@@ -223,8 +226,8 @@ void WheelCollider::Suspend(PhysicsWorld& world, float dt) {
   p.up = rot * axis::Up;
   p.top = t.TransformPoint(center_);
   RaycastHit ground;
-  grounded_ = world.CastRay(p.top, -p.up, travel + r, world.LayerCollisionMask(gameObject().layer()), false,
-                            body_, ground);
+  grounded_ = detail::CastRayNear(world, groundCache_, p.top, -p.up, travel + r,
+                                  world.LayerCollisionMask(gameObject().layer()), false, body_, ground);
   if (!grounded_) {
     extension_ = travel;
     hit_ = WheelHit{};

@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math_types.h"
+#include "engine/physics/detail/ray_leaf_cache.h"
 
 namespace engine {
 
@@ -156,6 +157,7 @@ class WheelCollider final : public Component {
   float spinVelocity_ = 0.0f;  // rad/s, positive rolls forward
   float spinAngle_ = 0.0f;     // radians in [0, 2 pi)
   Pending pending_;
+  detail::RayLeafCache groundCache_;  // the resting colliders near the ground ray
 
   PhysicsWorld* world_ = nullptr;
   Rigidbody* body_ = nullptr;  // resolved by the world
