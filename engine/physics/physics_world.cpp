@@ -208,16 +208,17 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     return EachLeaf(tree, box, [this](const btDbvtNode* leaf) { Leaf(leaf); });
   }
 
-  // A leaf the ray's box meets: Bullet's ray-box test, then the object's own ray test.
+  // A leaf the ray's box meets: Bullet's ray-box test, then the object's own ray test. The
+  // filters only read, so the cheap ones go first (the wheel's own body is met every time).
   void Leaf(const btDbvtNode* node) {
-    const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
-    btScalar tmin = 1.0f;
-    if (!btRayAabb2(ray_.from, ray_.inverse, ray_.signs, bounds, tmin, 0.0f, ray_.lambdaMax)) return;
     // Bullet tests nothing more once a hit lies on the ray's start.
     if (m_closestHitFraction == 0.0f) return;
     const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
     auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
     if (!Wanted(object->getBroadphaseHandle())) return;
+    const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+    btScalar tmin = 1.0f;
+    if (!btRayAabb2(ray_.from, ray_.inverse, ray_.signs, bounds, tmin, 0.0f, ray_.lambdaMax)) return;
     // A mesh's triangles come from its grid rather than a walk of its tree (the same ones).
     if (GridMeshShape* mesh = GridMeshShape::Of(object->getCollisionShape()))
       mesh->RayTest(ray_.fromTransform, ray_.toTransform, object, object->getWorldTransform(), *this);
