@@ -8,15 +8,48 @@ namespace engine::detail {
 
 namespace {
 
-constexpr int kKeptParts = 8;
+constexpr int kKeptParts = CompoundMeshAlgorithm::kKeptParts;
+using PartPose = CompoundMeshAlgorithm::PartPose;
 
-// A part's pose and bounds this step, worked out once for both uses.
-struct PartPose {
-  btTransform pose;
-  btVector3 lo;
-  btVector3 hi;
-  bool known = false;
-};
+// The part's pose in the world and its bounds there, as Bullet's compound pass works them out.
+void PosePart(const btCollisionObjectWrapper& compound, int index, PartPose& out) {
+  const auto* shape = static_cast<const btCompoundShape*>(compound.getCollisionShape());
+  out.pose = compound.getWorldTransform() * shape->getChildTransform(index);
+  shape->getChildShape(index)->getAabb(out.pose, out.lo, out.hi);
+  out.known = true;
+}
+
+// The part's bounds this step, cheaply: true when they are the ones PosePart gives (a sphere's
+// centre is the pose's origin, worked out the same way), false for a box sure to hold those (a
+// box part's, around its centre, as far as its corners reach, and a slack more for rounding).
+bool PartBounds(const btCollisionObjectWrapper& compound, int index, PartPose& pose, btVector3& lo,
+                btVector3& hi) {
+  const auto* shape = static_cast<const btCompoundShape*>(compound.getCollisionShape());
+  const btCollisionShape* part = shape->getChildShape(index);
+  const int type = part->getShapeType();
+  if (type != SPHERE_SHAPE_PROXYTYPE && type != BOX_SHAPE_PROXYTYPE) {
+    PosePart(compound, index, pose);
+    lo = pose.lo;
+    hi = pose.hi;
+    return true;
+  }
+  const btVector3 centre = compound.getWorldTransform()(shape->getChildTransform(index).getOrigin());
+  btScalar reach = part->getMargin();
+  if (type == BOX_SHAPE_PROXYTYPE) {
+    constexpr btScalar kSlack = 0.01f;
+    reach = static_cast<const btBoxShape*>(part)->getHalfExtentsWithMargin().length() + kSlack;
+  }
+  const btVector3 extent(reach, reach, reach);
+  lo = centre - extent;
+  hi = centre + extent;
+  return type == SPHERE_SHAPE_PROXYTYPE;
+}
+
+// Whether [lo, hi] lies within [outerLo, outerHi].
+bool Inside(const btVector3& lo, const btVector3& hi, const btVector3& outerLo, const btVector3& outerHi) {
+  return lo.x() >= outerLo.x() && lo.y() >= outerLo.y() && lo.z() >= outerLo.z() && hi.x() <= outerHi.x() &&
+         hi.y() <= outerHi.y() && hi.z() <= outerHi.z();
+}
 
 // Bullet's per-part step of the compound pass, with the mesh's world bounds given.
 struct PartCallback final : btDbvt::ICollide {
@@ -30,11 +63,12 @@ struct PartCallback final : btDbvt::ICollide {
   btVector3 meshMin;
   btVector3 meshMax;
   PartPose* poses;  // kKeptParts of them
+  const TriangleProbe& probe;
 
   PartCallback(const btCollisionObjectWrapper* compoundWrap, const btCollisionObjectWrapper* meshWrap,
                btDispatcher* d, const btDispatcherInfo& dispatchInfo, btManifoldResult* out,
                btCollisionAlgorithm** childAlgorithms, btPersistentManifold* manifold, const btVector3& lo,
-               const btVector3& hi, PartPose* kept)
+               const btVector3& hi, PartPose* kept, const TriangleProbe& triangles)
       : compound(compoundWrap),
         mesh(meshWrap),
         dispatcher(d),
@@ -44,7 +78,8 @@ struct PartCallback final : btDbvt::ICollide {
         sharedManifold(manifold),
         meshMin(lo),
         meshMax(hi),
-        poses(kept) {}
+        poses(kept),
+        probe(triangles) {}
 
   void Process(const btDbvtNode* leaf) override {
     const auto* shape = static_cast<const btCompoundShape*>(compound->getCollisionShape());
@@ -56,15 +91,20 @@ struct PartCallback final : btDbvt::ICollide {
     const btTransform& partTransform = shape->getChildTransform(index);
     PartPose local;
     PartPose& kept = index < kKeptParts ? poses[index] : local;
-    kept.pose = compound->getWorldTransform() * partTransform;
-    part->getAabb(kept.pose, kept.lo, kept.hi);
-    kept.known = true;
+    if (!kept.known) PosePart(*compound, index, kept);
 
     if (gCompoundChildShapePairCallback != nullptr &&
         !gCompoundChildShapePairCallback(mesh->getCollisionShape(), part))
       return;
     // The contact pass only: closest-point queries go to Bullet's own pass (see processCollision).
     if (!TestAabbAgainstAabb2(kept.lo, kept.hi, meshMin, meshMax)) return;
+    // The part's own pass would leave at once, changing nothing (see MeshContactAlgorithm): its
+    // bounds there are these.
+    if (MeshContactAlgorithm* pass = MeshContactAlgorithm::Of(algorithms[index]);
+        pass != nullptr && pass->HoldsNoPoint() && probe.NoneNear(kept.lo, kept.hi)) {
+      CountIdlePass();
+      return;
+    }
 
     btTransform preTransform = partTransform;
     if (compound->m_preTransform != nullptr) preTransform = preTransform * (*compound->m_preTransform);
@@ -125,17 +165,11 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   // Every part's manifold with points is refreshed first, as Bullet does.
   btManifoldArray& manifolds = scratch_->manifolds;
   manifolds.resize(0);
-  bool kept = false;    // a part's manifold holds a point
-  bool allMade = true;  // every part has its pass
   for (int i = 0; i < parts; ++i) {
-    if (m_childCollisionAlgorithms[i] == nullptr) {
-      allMade = false;
-      continue;
-    }
+    if (m_childCollisionAlgorithms[i] == nullptr) continue;
     m_childCollisionAlgorithms[i]->getAllContactManifolds(manifolds);
     for (int m = 0; m < manifolds.size(); ++m) {
       if (manifolds[m]->getNumContacts() == 0) continue;
-      kept = true;
       result->setPersistentManifold(manifolds[m]);
       result->refreshContactPoints();
       result->setPersistentManifold(nullptr);
@@ -146,13 +180,14 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   btVector3 meshMin;
   btVector3 meshMax;
   meshWrap->getCollisionShape()->getAabb(meshWrap->getWorldTransform(), meshMin, meshMax);
-  if (!kept && allMade && Quiet(compoundWrap, meshWrap, meshMin, meshMax, *result)) {
+  const TriangleProbe probe(*meshWrap, *result);
+  PartPose poses[kKeptParts];
+  if (parts <= kKeptParts && Quiet(compoundWrap, meshWrap, meshMin, meshMax, probe, poses)) {
     CountQuietCompoundPass();
     return;
   }
-  PartPose poses[kKeptParts];
   PartCallback callback(compoundWrap, meshWrap, m_dispatcher, info, result, &m_childCollisionAlgorithms[0],
-                        m_sharedManifold, meshMin, meshMax, poses);
+                        m_sharedManifold, meshMin, meshMax, poses, probe);
   if (const btDbvt* tree = compound->getDynamicAabbTree()) {
     const btTransform meshInCompound =
         compoundWrap->getWorldTransform().inverse() * meshWrap->getWorldTransform();
@@ -168,16 +203,10 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   // A part whose bounds no longer meet the mesh's loses its pass (and its manifold).
   for (int i = 0; i < parts; ++i) {
     if (m_childCollisionAlgorithms[i] == nullptr) continue;
-    btVector3 lo;
-    btVector3 hi;
-    if (i < kKeptParts && poses[i].known) {
-      lo = poses[i].lo;
-      hi = poses[i].hi;
-    } else {
-      const btTransform pose = compoundWrap->getWorldTransform() * compound->getChildTransform(i);
-      compound->getChildShape(i)->getAabb(pose, lo, hi);
-    }
-    if (!TestAabbAgainstAabb2(lo, hi, meshMin, meshMax)) {
+    PartPose local;
+    PartPose& pose = i < kKeptParts ? poses[i] : local;
+    if (!pose.known) PosePart(*compoundWrap, i, pose);
+    if (!TestAabbAgainstAabb2(pose.lo, pose.hi, meshMin, meshMax)) {
       m_childCollisionAlgorithms[i]->~btCollisionAlgorithm();
       m_dispatcher->freeCollisionAlgorithm(m_childCollisionAlgorithms[i]);
       m_childCollisionAlgorithms[i] = nullptr;
@@ -185,27 +214,72 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   }
 }
 
-// A motorbike riding over a banked or hilly road piece, or past a bend's wall, sits inside the
-// piece's bounds yet far from its triangles: then each part's pass would leave at once (no point
-// kept, no triangle near it) and, every part being inside the bounds, none would be made or let
-// go. The compound's box holds its parts' boxes; a slack more on either test covers rounding.
+// Whether the whole pass would change nothing: every part with a pass keeps it and that pass
+// would leave at once (no point kept, no triangle near the part), and no part without one would
+// get one. A motorbike riding over a banked or hilly road piece, past a bend's wall or from one
+// piece onto the next is, on most steps, inside some piece's bounds yet far from its triangles.
+// Which parts Bullet's tree walk would visit does not matter then: each part's step is a no-op.
 bool CompoundMeshAlgorithm::Quiet(const btCollisionObjectWrapper* compoundWrap,
                                   const btCollisionObjectWrapper* meshWrap, const btVector3& meshMin,
-                                  const btVector3& meshMax, const btManifoldResult& result) const {
+                                  const btVector3& meshMax, const TriangleProbe& probe,
+                                  PartPose* poses) const {
   // Convex parts' passes against a mesh are MeshContactAlgorithm's (registered with this pass).
   const auto* compound = static_cast<const btCompoundShape*>(compoundWrap->getCollisionShape());
-  for (int i = 0; i < compound->getNumChildShapes(); ++i)
+  const int parts = m_childCollisionAlgorithms.size();
+  for (int i = 0; i < parts; ++i)
     if (!compound->getChildShape(i)->isConvex()) return false;
+  // The compound's box holds its parts' boxes; a slack more on either test covers rounding.
   btVector3 lo;
   btVector3 hi;
-  compoundWrap->getCollisionShape()->getAabb(compoundWrap->getWorldTransform(), lo, hi);
+  compound->getAabb(compoundWrap->getWorldTransform(), lo, hi);
   constexpr btScalar kSlack = 0.01f;
   const btVector3 slack(kSlack, kSlack, kSlack);
   lo -= slack;
   hi += slack;
+  const bool anyNear = !probe.NoneNear(lo, hi);
+  bool inside = true;
   for (int axis = 0; axis < 3; ++axis)
-    if (lo[axis] < meshMin[axis] || hi[axis] > meshMax[axis]) return false;
-  return NoTriangleNear(*meshWrap, lo, hi, result);
+    if (lo[axis] < meshMin[axis] || hi[axis] > meshMax[axis]) inside = false;
+  if (inside && !anyNear) {
+    // Every part's bounds meet the mesh's, so every part's pass runs, and leaves at once if the
+    // part has one and it holds no point.
+    for (int i = 0; i < parts; ++i) {
+      const MeshContactAlgorithm* pass = MeshContactAlgorithm::Of(m_childCollisionAlgorithms[i]);
+      if (pass == nullptr || !pass->HoldsNoPoint()) return false;
+    }
+    return true;
+  }
+  // Part by part: each part's bounds as Bullet's pass works them out, or a box sure to hold them.
+  for (int i = 0; i < parts; ++i) {
+    PartPose& pose = poses[i];
+    btVector3 partLo;
+    btVector3 partHi;
+    const bool exact = PartBounds(*compoundWrap, i, pose, partLo, partHi);
+    bool meets = TestAabbAgainstAabb2(partLo, partHi, meshMin, meshMax);
+    if (!exact && meets && !Inside(partLo, partHi, meshMin, meshMax)) {
+      // Near the mesh's bounds only the part's own bounds can tell.
+      if (!pose.known) PosePart(*compoundWrap, i, pose);
+      meets = TestAabbAgainstAabb2(pose.lo, pose.hi, meshMin, meshMax);
+    }
+    // A part the layers keep from the mesh has its step cut short before its pass.
+    const bool filtered =
+        gCompoundChildShapePairCallback != nullptr &&
+        !gCompoundChildShapePairCallback(meshWrap->getCollisionShape(), compound->getChildShape(i));
+    btCollisionAlgorithm* algorithm = m_childCollisionAlgorithms[i];
+    if (algorithm == nullptr) {
+      if (meets && !filtered) return false;  // it would get a pass
+      continue;
+    }
+    if (!meets) return false;  // its pass would be let go
+    if (filtered) continue;
+    const MeshContactAlgorithm* pass = MeshContactAlgorithm::Of(algorithm);
+    if (pass == nullptr || !pass->HoldsNoPoint()) return false;
+    if (!anyNear || probe.NoneNear(partLo, partHi)) continue;
+    if (exact) return false;
+    if (!pose.known) PosePart(*compoundWrap, i, pose);
+    if (!probe.NoneNear(pose.lo, pose.hi)) return false;
+  }
+  return true;
 }
 
 btCollisionAlgorithm* CompoundMeshAlgorithm::CreateFunc::CreateCollisionAlgorithm(

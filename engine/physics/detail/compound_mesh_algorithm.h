@@ -12,6 +12,8 @@
 
 namespace engine::detail {
 
+class TriangleProbe;
+
 /// Scratch space shared by the passes of one world (one runs at a time), sized up front.
 struct CompoundScratch {
   CompoundScratch() {
@@ -31,10 +33,21 @@ class CompoundMeshAlgorithm final : public btCompoundCollisionAlgorithm {
   void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                         const btDispatcherInfo& info, btManifoldResult* result) override;
 
-  /// Whether the whole pass can be left (see the definition); every part has its pass and none
-  /// keeps a point.
+  /// A part's pose this step and its bounds there, once worked out.
+  struct PartPose {
+    btTransform pose;
+    btVector3 lo;
+    btVector3 hi;
+    bool known = false;
+  };
+  /// The most parts whose poses a pass keeps for its later uses.
+  static constexpr int kKeptParts = 8;
+
+  /// Whether the whole pass can be left, changing nothing (see the definition). Fills in the
+  /// poses it works out (`poses` holds kKeptParts).
   bool Quiet(const btCollisionObjectWrapper* compoundWrap, const btCollisionObjectWrapper* meshWrap,
-             const btVector3& meshMin, const btVector3& meshMax, const btManifoldResult& result) const;
+             const btVector3& meshMin, const btVector3& meshMax, const TriangleProbe& probe,
+             PartPose* poses) const;
 
   struct CreateFunc final : btCollisionAlgorithmCreateFunc {
     CreateFunc(bool swapped, CompoundScratch* space) : scratch(space) { m_swapped = swapped; }

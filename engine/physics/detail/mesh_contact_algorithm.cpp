@@ -6,6 +6,7 @@
 #include <LinearMath/btPoolAllocator.h>
 
 #include <new>
+#include <typeinfo>
 
 #include "engine/physics/detail/grid_mesh_shape.h"
 #include "engine/physics/detail/mesh_contact.h"
@@ -164,22 +165,33 @@ void CountQuietCompoundPass() {
   ++gCounts.quiet;
 }
 
+void CountIdlePass() {
+  ++gCounts.idle;
+}
+
 btScalar MeshPassReach(const btConcaveShape& mesh, const btManifoldResult& result) {
   return mesh.getMargin() + result.m_closestPointDistanceThreshold + kReachSlack;
 }
 
 bool NoTriangleNear(const btCollisionObjectWrapper& mesh, const btVector3& lo, const btVector3& hi,
                     const btManifoldResult& result) {
+  return TriangleProbe(mesh, result).NoneNear(lo, hi);
+}
+
+TriangleProbe::TriangleProbe(const btCollisionObjectWrapper& mesh, const btManifoldResult& result) {
   // Near: the box with the pass's margins and a slack more, so it holds the box the pass asks the
   // mesh for. Static road meshes sit at the origin, where the box is already in the mesh's frame.
   const btTransform& pose = mesh.getWorldTransform();
-  if (pose.getOrigin() != btVector3(0, 0, 0) || !(pose.getBasis() == btMatrix3x3::getIdentity()))
-    return false;
+  if (pose.getOrigin() != btVector3(0, 0, 0) || !(pose.getBasis() == btMatrix3x3::getIdentity())) return;
   const GridMeshShape* grid = GridMeshShape::Of(mesh.getCollisionShape());
-  if (grid == nullptr || !grid->grid().ready()) return false;
+  if (grid == nullptr || !grid->grid().ready()) return;
   const btScalar extra = MeshPassReach(*grid, result);
-  const btVector3 margin(extra, extra, extra);
-  return !grid->grid().AnyWithin(lo - margin, hi + margin);
+  margin_ = btVector3(extra, extra, extra);
+  grid_ = &grid->grid();
+}
+
+bool TriangleProbe::NoneNear(const btVector3& lo, const btVector3& hi) const {
+  return grid_ != nullptr && !grid_->AnyWithin(lo - margin_, hi + margin_);
 }
 
 MeshContactAlgorithm::MeshContactAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
@@ -263,6 +275,12 @@ btScalar MeshContactAlgorithm::calculateTimeOfImpact(btCollisionObject* body0, b
     return sweep.hitFraction;
   }
   return btScalar(1);
+}
+
+MeshContactAlgorithm* MeshContactAlgorithm::Of(btCollisionAlgorithm* algorithm) {
+  return algorithm != nullptr && typeid(*algorithm) == typeid(MeshContactAlgorithm)
+             ? static_cast<MeshContactAlgorithm*>(algorithm)
+             : nullptr;
 }
 
 void MeshContactAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {

@@ -33,6 +33,11 @@ class MeshContactAlgorithm final : public btActivatingCollisionAlgorithm {
                                  const btDispatcherInfo& info, btManifoldResult* result) override;
   void getAllContactManifolds(btManifoldArray& manifolds) override;
 
+  /// `algorithm` as one of these, or nullptr.
+  static MeshContactAlgorithm* Of(btCollisionAlgorithm* algorithm);
+  /// Whether the pair's manifold holds no contact point now.
+  bool HoldsNoPoint() const { return triangles_.m_manifoldPtr->getNumContacts() == 0; }
+
   /// Makes the pass in the dispatcher's algorithm pool; one for each order of the two shapes.
   struct CreateFunc final : btCollisionAlgorithmCreateFunc {
     explicit CreateFunc(bool swapped) { m_swapped = swapped; }
@@ -48,6 +53,8 @@ class MeshContactAlgorithm final : public btActivatingCollisionAlgorithm {
 
 /// Counts a compound pass left at once (MeshContactTriangleCounts().quiet).
 void CountQuietCompoundPass();
+/// Counts a pair pass left at once by its caller (MeshContactTriangleCounts().idle).
+void CountIdlePass();
 
 /// Margins a convex-against-mesh pass adds to a shape's box when it asks the mesh for triangles,
 /// and a slack more: no triangle outside the box grown by this can matter to the pass.
@@ -58,6 +65,21 @@ btScalar MeshPassReach(const btConcaveShape& mesh, const btManifoldResult& resul
 /// its grid holds no triangle near the box.
 bool NoTriangleNear(const btCollisionObjectWrapper& mesh, const btVector3& lo, const btVector3& hi,
                     const btManifoldResult& result);
+
+class MeshGrid;
+
+/// NoTriangleNear for one mesh and one result, asked of several boxes: the mesh's pose, grid and
+/// reach are looked up once. Lives no longer than the pass that made it.
+class TriangleProbe {
+ public:
+  TriangleProbe(const btCollisionObjectWrapper& mesh, const btManifoldResult& result);
+  /// NoTriangleNear(mesh, lo, hi, result).
+  bool NoneNear(const btVector3& lo, const btVector3& hi) const;
+
+ private:
+  const MeshGrid* grid_ = nullptr;  // null when the mesh is not a ready grid at the origin
+  btVector3 margin_{0, 0, 0};
+};
 
 /// The create functions (and the compound pass's scratch), kept as long as the dispatcher that
 /// uses them.

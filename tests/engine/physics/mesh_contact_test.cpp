@@ -353,5 +353,91 @@ TEST(MeshContactIdleTest, AMotorbikeWithinTheMeshsBoundsButNearNoTriangleIsLeftA
   EXPECT_NEAR(ours.samples[last + 1].position.y, 0.3f, 0.05f);  // rests on its end spheres
 }
 
+// A road made of pieces one after the other along +x, each 10 m long and 10 m wide, flat at y = 0,
+// with a wall along its left side 4 m above and below it (so each piece's bounds are 8 m tall).
+void AddRoadPieces(Runtime& runtime, int pieces) {
+  for (int p = 0; p < pieces; ++p) {
+    const float x0 = 10.0f * static_cast<float>(p);
+    const float x1 = x0 + 10.0f;
+    std::vector<Vector3> vertices = {Vector3(x0, 0.0f, -5.0f),  Vector3(x0, 0.0f, 5.0f),
+                                     Vector3(x1, 0.0f, -5.0f),  Vector3(x1, 0.0f, 5.0f),
+                                     Vector3(x0, -4.0f, -5.0f), Vector3(x0, 4.0f, -5.0f),
+                                     Vector3(x1, -4.0f, -5.0f), Vector3(x1, 4.0f, -5.0f)};
+    std::vector<std::uint32_t> indices = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
+    GameObject* piece = runtime.CreateGameObject("Piece");
+    piece->AddComponent<MeshCollider>()->SetSharedMesh(
+        TriangleMesh::Create(std::move(vertices), std::move(indices), "piece"));
+  }
+}
+
+Rigidbody* AddBike(Runtime& runtime, const Vector3& at, const Vector3& velocity) {
+  GameObject* body = runtime.CreateGameObject("Bike");
+  body->transform().SetPosition(at);
+  Rigidbody* rb = body->AddComponent<Rigidbody>();
+  rb->SetMass(150.0f);
+  AddMotorbikeParts(runtime, *body);
+  rb->SetVelocity(velocity);
+  return rb;
+}
+
+// A motorbike-shaped body flying level 2 m above the pieces, gravity off, across two joins: over
+// each join it lies partly outside both pieces' bounds, near no triangle of either.
+Record RunFlightOverJoins(bool enginePass, int steps) {
+  PassChoice choice(enginePass);
+  Runtime runtime;
+  PhysicsWorld world(runtime);
+  AddRoadPieces(runtime, 4);
+  Rigidbody* bike = AddBike(runtime, Vector3(4.0f, 2.0f, 0.0f), Vector3(12.0f, 0.0f, 0.0f));
+  bike->SetUseGravity(false);
+  return Run(world, {bike}, steps);
+}
+
+TEST(MeshContactIdleTest, AMotorbikeOverAJoinOfTwoPiecesIsLeftAloneWhole) {
+  constexpr int kSteps = 80;
+  const Record bullet = RunFlightOverJoins(false, kSteps);
+  const Record ours = RunFlightOverJoins(true, kSteps);
+  ExpectSameBits(bullet, ours);
+  EXPECT_EQ(bullet.counts.quiet, 0u);
+  // Every step one piece's pass at least, and over a join both, is left whole.
+  EXPECT_GT(ours.counts.quiet, static_cast<std::uint64_t>(kSteps));
+  EXPECT_EQ(ours.counts.tested + ours.counts.skipped, 0u) << "no part's own pass looked at a triangle";
+  const Sample& last = ours.samples.back();
+  EXPECT_GT(last.position.x, 20.0f);  // it crossed both joins
+  EXPECT_FLOAT_EQ(last.position.y, 2.0f);
+}
+
+// Motorbike-shaped bodies landing on the pieces and riding over the joins, one at each: their
+// parts meet the triangles, join and leave the pieces' passes, and some lie outside a piece's
+// bounds while others touch it. On the third the middle part is on a layer the road ignores.
+Record RunRideOverJoins(bool enginePass) {
+  PassChoice choice(enginePass);
+  Runtime runtime;
+  PhysicsWorld world(runtime);
+  world.IgnoreLayerCollision(0, 9);
+  AddRoadPieces(runtime, 4);
+  std::vector<Rigidbody*> bikes = {AddBike(runtime, Vector3(7.0f, 0.9f, 0.0f), Vector3(6.0f, 0.0f, 0.0f)),
+                                   AddBike(runtime, Vector3(17.0f, 1.5f, 2.0f), Vector3(8.0f, 0.0f, -1.0f)),
+                                   AddBike(runtime, Vector3(27.0f, 0.6f, -2.0f), Vector3(5.0f, -1.0f, 0.0f))};
+  Transform& third = bikes[2]->gameObject().transform();
+  for (int i = 0; i < third.childCount(); ++i)
+    if (third.GetChild(i)->gameObject().GetComponent<BoxCollider>() != nullptr)
+      third.GetChild(i)->gameObject().set_layer(9);
+  return Run(world, bikes, 90);
+}
+
+TEST(MeshContactIdleTest, MotorbikesRidingOverJoinsMoveExactlyAsWithBulletsOwnPass) {
+  const Record bullet = RunRideOverJoins(false);
+  const Record ours = RunRideOverJoins(true);
+  ExpectSameBits(bullet, ours);
+  EXPECT_GT(ours.counts.tested, 0u) << "they landed";
+  EXPECT_GT(ours.counts.quiet, 0u) << "while they fell";
+  // All three rest on their end spheres past the join they started before.
+  const std::size_t last = ours.samples.size() - 3;
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(ours.samples[last + i].position.y, 0.3f, 0.05f) << "bike " << i;
+    EXPECT_GT(ours.samples[last + i].position.x, 10.0f * static_cast<float>(i + 1)) << "bike " << i;
+  }
+}
+
 }  // namespace
 }  // namespace engine::physics_test
