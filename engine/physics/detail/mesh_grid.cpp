@@ -159,7 +159,15 @@ void MeshGrid::Report(btTriangleCallback& callback, const std::uint32_t* places,
   // The vertices as Bullet's node callback reads them, scaling included, last corner first.
   // At unit scale the products are the coordinates themselves (the mesh's vertices are finite).
   const btVector3& scaling = mesh_->getScaling();
-  const bool unit = scaling == btVector3(1, 1, 1);
+  if (scaling == btVector3(1, 1, 1))
+    ReportScaled<false>(callback, places, count, scaling);
+  else
+    ReportScaled<true>(callback, places, count, scaling);
+}
+
+template <bool kScaled>
+void MeshGrid::ReportScaled(btTriangleCallback& callback, const std::uint32_t* places, int count,
+                            const btVector3& scaling) const {
   btVector3 triangle[3];
   for (int i = 0; i < count; ++i) {
     const btQuantizedBvhNode& leaf = nodes_[places[i]];
@@ -169,8 +177,10 @@ void MeshGrid::Report(btTriangleCallback& callback, const std::uint32_t* places,
     for (int j = 2; j >= 0; --j) {
       const int vertex = static_cast<int>(corners[j]);
       const auto* v = reinterpret_cast<const float*>(vertexBase_ + vertex * vertexStride_);
-      triangle[j] = unit ? btVector3(v[0], v[1], v[2])
-                         : btVector3(v[0] * scaling.getX(), v[1] * scaling.getY(), v[2] * scaling.getZ());
+      if constexpr (kScaled)
+        triangle[j] = btVector3(v[0] * scaling.getX(), v[1] * scaling.getY(), v[2] * scaling.getZ());
+      else
+        triangle[j] = btVector3(v[0], v[1], v[2]);
     }
     callback.processTriangle(triangle, part, index);
   }

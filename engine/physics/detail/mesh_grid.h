@@ -67,6 +67,9 @@ class MeshGrid {
   int Gather(const unsigned short* lo, const unsigned short* hi, std::uint32_t* out,
              const Accept& accept) const;
   void Report(btTriangleCallback& callback, const std::uint32_t* places, int count) const;
+  template <bool kScaled>
+  void ReportScaled(btTriangleCallback& callback, const std::uint32_t* places, int count,
+                    const btVector3& scaling) const;
 
   const btQuantizedBvh* bvh_ = nullptr;
   const btStridingMeshInterface* mesh_ = nullptr;

@@ -23,7 +23,7 @@ struct RayLeafCache {
   /// Most leaves listed; a box meeting more is not listed (the ray walks the tree).
   static constexpr int kCapacity = 32;
   /// Metres the listed box reaches beyond the ray's box on every side.
-  static constexpr float kMargin = 3.0f;
+  static constexpr float kMargin = 6.0f;
 
   const void* broadphase = nullptr;  // whose resting tree; nullptr: nothing listed
   int treeLeaves = 0;                // the tree's state when listed
