@@ -140,12 +140,15 @@ void Transform::SetLocalScale(const Vector3& s) {
   MarkDirty();
 }
 
+void Transform::RebuildLocal() const {
+  if (!localDirty_) return;
+  local_ = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+           glm::scale(Matrix4x4(1.0f), localScale_);
+  localDirty_ = false;
+}
+
 const Matrix4x4& Transform::RebuildWorld() const {
-  if (localDirty_) {
-    local_ = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-             glm::scale(Matrix4x4(1.0f), localScale_);
-    localDirty_ = false;
-  }
+  RebuildLocal();
   if (parent_ != nullptr) {
     world_ = parent_->localToWorldMatrix() * local_;
     worldRotation_ = glm::normalize(Compose(parent_->rotation(), localRotation_));
@@ -155,6 +158,45 @@ const Matrix4x4& Transform::RebuildWorld() const {
   }
   dirty_ = false;
   return world_;
+}
+
+void Transform::CapturePose(PoseSource& out) const {
+  if (!dirty_) {
+    out.kind = PoseSource::Kind::Made;
+    out.position = Vector3(world_[3]);
+    out.rotation = worldRotation_;
+    return;
+  }
+  RebuildLocal();
+  out.local = local_;
+  out.rotation = localRotation_;
+  if (parent_ == nullptr) {
+    out.kind = PoseSource::Kind::Root;
+    return;
+  }
+  out.kind = PoseSource::Kind::Child;
+  out.parentWorld = parent_->localToWorldMatrix();
+  out.parentRotation = parent_->rotation();
+}
+
+void Transform::PoseFrom(const PoseSource& source, Vector3& position, Quaternion& rotation) {
+  // RebuildWorld's operations, in its order.
+  switch (source.kind) {
+    case PoseSource::Kind::Made:
+      position = source.position;
+      rotation = source.rotation;
+      return;
+    case PoseSource::Kind::Root:
+      position = Vector3(source.local[3]);
+      rotation = source.rotation;
+      return;
+    case PoseSource::Kind::Child: {
+      const Matrix4x4 world = source.parentWorld * source.local;
+      position = Vector3(world[3]);
+      rotation = glm::normalize(Compose(source.parentRotation, source.rotation));
+      return;
+    }
+  }
 }
 
 const Matrix4x4& Transform::worldToLocalMatrix() const {

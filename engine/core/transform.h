@@ -1,6 +1,7 @@
 #pragma once
 // Transform: the pose of a GameObject and its place in the tree. Local pose is stored; the world
 // matrix is cached and recomputed when the object or a parent moved.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -88,6 +89,23 @@ class Transform final : public Component {
   /// Bumped whenever this transform or a parent moves; physics and cameras compare it.
   std::uint64_t version() const { return version_; }
 
+  /// What the world pose is made of at one moment: the pose itself when it is up to date, else
+  /// the parent's world pose and the local one. Kept, it gives that moment's position() and
+  /// rotation() to the bit (PoseFrom) however the tree moves afterwards, for less than making the
+  /// pose now would cost when nobody may ever ask for it.
+  struct PoseSource {
+    enum class Kind : std::uint8_t { Made, Root, Child };
+    Matrix4x4 parentWorld{1.0f};  ///< Child: the parent's world matrix
+    Matrix4x4 local{1.0f};        ///< Root, Child: the local matrix
+    Quaternion parentRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};  ///< Made: the world rotation; else the local one
+    Vector3 position{0.0f};                       ///< Made: the world position
+    Kind kind = Kind::Made;
+  };
+  void CapturePose(PoseSource& out) const;
+  /// The world position and rotation a captured pose stands for.
+  static void PoseFrom(const PoseSource& source, Vector3& position, Quaternion& rotation);
+
  private:
   friend class GameObject;
   friend class Runtime;
@@ -95,6 +113,8 @@ class Transform final : public Component {
   void MarkDirty();
   /// Makes the world pose again from the parent's and the local one.
   const Matrix4x4& RebuildWorld() const;
+  /// Makes the local matrix again if the local pose changed.
+  void RebuildLocal() const;
   /// Tells the watchers (their journals) that this transform changed.
   // Out of line: inlined, the journal's growth path made MarkDirty save and restore six registers
   // at every object of its walk.

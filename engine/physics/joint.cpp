@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/mathf.h"
+#include "engine/physics/detail/carried_pose.h"
 #include "engine/physics/detail/world_impl.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/fields.h"
@@ -114,6 +115,11 @@ struct JointState final : JointHook {
       // Between the parts of a posed figure (both dormant, following their Transforms) a joint
       // has nothing to hold: the solver skips it until the figure falls.
       const bool held = !Dormant(bodyA) || (bodyB != nullptr && !Dormant(bodyB));
+      if (held) {
+        // The solver reads a dormant end's pose.
+        SettleCarriedPose(*bodyA);
+        if (bodyB != nullptr) SettleCarriedPose(*bodyB);
+      }
       if (constraint->isEnabled() != held) constraint->setEnabled(held);
       return;
     }
@@ -134,6 +140,8 @@ struct JointState final : JointHook {
     btRigidBody* btB = b != nullptr ? Live(*b) : &btTypedConstraint::getFixedBody();
     if (btA == nullptr || btB == nullptr) return;
     if (!configured) Configure(*a, b);
+    SettleCarriedPose(*a);
+    if (b != nullptr) SettleCarriedPose(*b);
 
     const Transform& ta = a->transform();
     const btTransform worldA = Frame(ta.TransformPoint(owner.anchor_), ta.rotation() * owner.LocalFrame());

@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/mathf.h"
+#include "engine/physics/detail/carried_pose.h"
 #include "engine/physics/detail/world_impl.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/ragdoll.h"
@@ -31,23 +32,16 @@ btTransform ShapePose(const Collider& c) {
   return detail::MakeTransform(t.TransformPoint(c.Shape().center), t.rotation());
 }
 
-// The usual centre of mass, exactly (+0, +0, +0): turning it gives (+0, +0, +0) again for any finite
-// rotation, so the turn can be skipped without changing a bit.
-bool AtOrigin(const Vector3& v) {
-  return std::bit_cast<std::uint32_t>(v.x) == 0 && std::bit_cast<std::uint32_t>(v.y) == 0 &&
-         std::bit_cast<std::uint32_t>(v.z) == 0;
-}
+using detail::AtOrigin;
 
-// A body's frame sits at its centre of mass, turned with its object. Posed riders' parts are placed
-// this way every step.
+// A body's frame sits at its centre of mass, turned with its object.
 btTransform BodyFrame(const Rigidbody& rb) {
   const Transform& t = rb.transform();
   const Quaternion q = t.rotation();
-  const Vector3& com = rb.centerOfMass();
-  // The sum stays even for a centre at the origin: it makes a -0 coordinate +0, as it always has.
-  const Vector3 offset = AtOrigin(com) ? Vector3(0.0f) : q * com;
-  return detail::MakeTransform(t.position() + offset, q);
+  return detail::CentreFrame(t.position(), q, rb.centerOfMass());
 }
+
+bool carriedPosesWait = true;
 
 float Volume(const btCollisionShape& shape) {
   switch (shape.getShapeType()) {
@@ -129,6 +123,22 @@ void SortBy(std::vector<Collider*>& list, Key key) {
 }
 
 }  // namespace
+
+namespace detail {
+
+void SettleCarriedPose(const Rigidbody& rb) {
+  if (rb.carried_ != nullptr && rb.state_ != nullptr && rb.carried_->Waits()) rb.carried_->Settle(*rb.state_);
+}
+
+bool CarriedPosesWait() {
+  return carriedPosesWait;
+}
+
+void SetCarriedPosesWait(bool on) {
+  carriedPosesWait = on;
+}
+
+}  // namespace detail
 
 // ---- change detection and attachment -----------------------------------------------------------
 
@@ -348,6 +358,8 @@ void PhysicsWorld::CreateBody(Rigidbody& rb) {
   info.m_linearDamping = 0.0f;
   info.m_angularDamping = 0.0f;
   b.body = std::make_unique<btRigidBody>(info);
+  if (rb.carried_ == nullptr) rb.carried_ = std::make_unique<detail::CarriedPose>();
+  rb.carried_->Clear();
   b.body->setUserPointer(&b.link);
   b.body->setLinearVelocity(detail::ToBt(rb.velocity_));
   b.body->setAngularVelocity(detail::ToBt(rb.angularVelocity_));
@@ -357,6 +369,7 @@ void PhysicsWorld::CreateBody(Rigidbody& rb) {
 void PhysicsWorld::RebuildBody(Rigidbody& rb) {
   detail::BodyState& b = *rb.state_;
   btRigidBody& body = *b.body;
+  detail::SettleCarriedPose(rb);
   detail::SettleCarriedVelocity(b);  // a falling figure's part leaves with the velocity it was carried at
   if (b.inWorld) {
     impl_->world.removeRigidBody(&body);
@@ -472,6 +485,7 @@ void PhysicsWorld::ParkBody(Rigidbody& rb) {
   // too; with no shape of its own left, it meets nothing, no ray sees it and nobody updates its
   // bounds. Asleep, Bullet's step passes it by; it still follows its Transform, and its carried
   // velocity is made from the poses PreStep keeps when something reads it.
+  detail::SettleCarriedPose(rb);
   detail::BodyState& b = *rb.state_;
   btRigidBody& body = *b.body;
   body.forceActivationState(ISLAND_SLEEPING);
@@ -495,8 +509,21 @@ void PhysicsWorld::PushPoses() {
     const bool moved = t.version() != b.version;
     if (b.dormant) {
       // Only the pose, no bounds: Bullet still reads a carried part's velocity from its moves, and
-      // a joint built now starts from where the part is.
-      if (moved) b.body->setWorldTransform(BodyFrame(*rb));
+      // a joint built now starts from where the part is. Asleep, nothing reads it in the step, so
+      // what it is made of is kept and it is made when read (CarriedPose).
+      if (moved) {
+        detail::CarriedPose& c = *rb->carried_;
+        if (carriedPosesWait && b.body->getActivationState() == ISLAND_SLEEPING) {
+          const std::uint8_t i = c.FreeSource();
+          t.CapturePose(c.sources[i].pose);
+          c.sources[i].centerOfMass = rb->centerOfMass_;
+          c.world = i;
+          c.worldWaits = true;
+        } else {
+          b.body->setWorldTransform(BodyFrame(*rb));
+          c.worldWaits = false;
+        }
+      }
       b.version = t.version();
       continue;
     }
@@ -566,8 +593,13 @@ void PhysicsWorld::PreStep(float dt) {
     if (b.dormant) {
       // What Bullet's step would compare for a kinematic body: where it was at the last step and
       // where it is now (its velocity is made from them when read, SettleCarriedVelocity).
-      b.movedFrom = b.movedTo;
-      b.movedTo = b.body->getWorldTransform();
+      detail::CarriedPose& c = *rb->carried_;
+      c.fromWaits = c.toWaits;
+      c.from = c.to;
+      if (!c.toWaits) b.movedFrom = b.movedTo;
+      c.toWaits = c.worldWaits;
+      c.to = c.world;
+      if (!c.worldWaits) b.movedTo = b.body->getWorldTransform();
       b.movedDt = dt;
       b.velocityOwed = true;
       continue;

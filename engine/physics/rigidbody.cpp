@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/physics/detail/bullet_state.h"
+#include "engine/physics/detail/carried_pose.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/fields.h"
 
@@ -131,9 +132,14 @@ Vector3 Rigidbody::AngularFactor() const {
                  HasConstraints(constraints_, C::FreezeRotationZ) ? 0.0f : 1.0f);
 }
 
+void Rigidbody::SettleCarriedVelocity() const {
+  detail::SettleCarriedPose(*this);  // the poses it is made from
+  detail::SettleCarriedVelocity(*state_);
+}
+
 Vector3 Rigidbody::velocity() const {
   if (state_ != nullptr && state_->body != nullptr) {
-    detail::SettleCarriedVelocity(*state_);
+    if (state_->velocityOwed) SettleCarriedVelocity();
     return detail::FromBt(state_->body->getLinearVelocity());
   }
   return velocity_;
@@ -153,7 +159,7 @@ void Rigidbody::SetVelocity(const Vector3& v) {
   if (!Finite(v)) return;
   const Vector3 masked = v * LinearFactor();
   if (state_ != nullptr && state_->body != nullptr) {
-    detail::SettleCarriedVelocity(*state_);
+    if (state_->velocityOwed) SettleCarriedVelocity();
     WakeUp();
     state_->body->setLinearVelocity(detail::ToBt(masked));
   } else
@@ -162,7 +168,7 @@ void Rigidbody::SetVelocity(const Vector3& v) {
 
 Vector3 Rigidbody::angularVelocity() const {
   if (state_ != nullptr && state_->body != nullptr) {
-    detail::SettleCarriedVelocity(*state_);
+    if (state_->velocityOwed) SettleCarriedVelocity();
     return detail::FromBt(state_->body->getAngularVelocity());
   }
   return angularVelocity_;
@@ -172,7 +178,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
   if (!Finite(w)) return;
   const Vector3 masked = w * AngularFactor();
   if (state_ != nullptr && state_->body != nullptr) {
-    detail::SettleCarriedVelocity(*state_);
+    if (state_->velocityOwed) SettleCarriedVelocity();
     WakeUp();
     state_->body->setAngularVelocity(detail::ToBt(masked));
   } else
@@ -180,7 +186,14 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
 }
 
 Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
-  return velocity() + glm::cross(angularVelocity(), worldPoint - worldCenterOfMass());
+  // velocity() and angularVelocity() read at once: the wheels ask this several times a step.
+  if (state_ != nullptr && state_->body != nullptr) {
+    if (state_->velocityOwed) SettleCarriedVelocity();
+    const btRigidBody& body = *state_->body;
+    return detail::FromBt(body.getLinearVelocity()) +
+           glm::cross(detail::FromBt(body.getAngularVelocity()), worldPoint - worldCenterOfMass());
+  }
+  return velocity_ + glm::cross(angularVelocity_, worldPoint - worldCenterOfMass());
 }
 
 void Rigidbody::SetCenterOfMass(const Vector3& local) {

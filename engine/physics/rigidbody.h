@@ -17,9 +17,13 @@ class Fields;
 class PhysicsWorld;
 class WheelCollider;
 
+class Rigidbody;
+
 namespace detail {
 struct BodyState;
+struct CarriedPose;
 struct PhysicsAccess;
+void SettleCarriedPose(const Rigidbody& rb);
 }  // namespace detail
 
 class Rigidbody final : public Component {
@@ -105,7 +109,10 @@ class Rigidbody final : public Component {
   friend class PhysicsWorld;
   friend class WheelCollider;
   friend struct detail::PhysicsAccess;
+  friend void detail::SettleCarriedPose(const Rigidbody& rb);
 
+  /// A dormant part's carried velocity, made when first read (out of line: it is rare).
+  [[gnu::cold, gnu::noinline]] void SettleCarriedVelocity() const;
   void ApplyVelocityChange(const Vector3& dv);
   void ApplyAngularVelocityChange(const Vector3& dw);
 
@@ -129,6 +136,8 @@ class Rigidbody final : public Component {
 
   PhysicsWorld* world_ = nullptr;
   std::unique_ptr<detail::BodyState> state_;
+  // A posed figure's part's poses waiting to be made (made with the body, kept for its lifetime).
+  std::unique_ptr<detail::CarriedPose> carried_;
 };
 
 }  // namespace engine

@@ -318,4 +318,65 @@ TEST_F(TransformTest, ChildWorldRotationIsTheParentsTimesItsOwnToTheBit) {
   }
 }
 
+TEST_F(TransformTest, ACapturedPoseGivesThePoseOfItsMomentToTheBitAfterTheTreeMoved) {
+  // Three levels, a scaled and turned root: the captured part is clean (read since it moved),
+  // dirty under a clean parent, dirty under a dirty chain, with a new local pose, or a root.
+  GameObject* carrier = rt.CreateGameObject("Carrier");
+  GameObject* figure = rt.CreateGameObject("Figure", &carrier->transform());
+  GameObject* part = rt.CreateGameObject("Part", &figure->transform());
+  figure->transform().SetLocalPosition({0.0f, 0.3f, -0.2f});
+  figure->transform().SetLocalRotation(Quaternion(0.98f, -0.17f, 0.0f, 0.05f));
+  carrier->transform().SetLocalScale({1.0f, 1.5f, 0.75f});
+  part->transform().SetLocalPosition({0.26f, 1.42f, -0.11f});
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // what happens between the move and the capture
+    Transform* captured;
+  };
+  Transform& p = part->transform();
+  const Case cases[] = {
+      {"clean", [&] { (void)p.position(); }, &p},
+      {"dirty, parent clean", [&] { (void)figure->transform().position(); }, &p},
+      {"dirty chain", [] {}, &p},
+      {"new local pose", [&] { p.SetLocalRotation(Quaternion(0.9f, 0.1f, -0.4f, 0.2f)); }, &p},
+      {"new local position, parent read",
+       [&] {
+         p.SetLocalPosition({-0.3f, 0.9f, 0.17f});
+         (void)figure->transform().rotation();
+       },
+       &p},
+      {"root, dirty", [] {}, &carrier->transform()},
+      {"root, clean", [&] { (void)carrier->transform().rotation(); }, &carrier->transform()},
+  };
+  for (const Case& c : cases) {
+    for (int step = 0; step < 4; ++step) {
+      const float a = 0.37f * static_cast<float>(step + 1);
+      carrier->transform().SetPositionAndRotation(
+          Vector3(12.5f * a, -0.1f * a, 301.7f + a),
+          glm::normalize(Quaternion(std::cos(a), 0.1f * a, std::sin(a), -0.03f)));
+      c.before();
+      Transform::PoseSource source;
+      c.captured->CapturePose(source);
+      // The tree moves on before the pose is asked for.
+      const Vector3 kept = p.localPosition();
+      carrier->transform().SetPositionAndRotation(Vector3(-4.0f, 2.0f, a),
+                                                  Quaternion(0.6f, 0.8f, 0.0f, 0.0f));
+      p.SetLocalPosition(kept + Vector3(0.01f, 0.0f, 0.0f));
+      // What the captured transform says for that moment, made the ordinary way on a copy of the
+      // tree as it was.
+      Vector3 position;
+      Quaternion rotation;
+      Transform::PoseFrom(source, position, rotation);
+      carrier->transform().SetPositionAndRotation(
+          Vector3(12.5f * a, -0.1f * a, 301.7f + a),
+          glm::normalize(Quaternion(std::cos(a), 0.1f * a, std::sin(a), -0.03f)));
+      p.SetLocalPosition(kept);
+      const Vector3 expectedPosition = c.captured->position();
+      const Quaternion expectedRotation = c.captured->rotation();
+      EXPECT_EQ(std::memcmp(&position, &expectedPosition, sizeof(Vector3)), 0) << c.name << " step " << step;
+      EXPECT_TRUE(SameBits(rotation, expectedRotation)) << c.name << " step " << step;
+    }
+  }
+}
+
 }  // namespace
