@@ -358,6 +358,15 @@ void Spline::BuildBounds() {
     slack_[static_cast<size_t>(j)] = deviation * 1.5f + 1e-4f;
   }
   const int blockCount = (intervals + kBlockIntervals - 1) / kBlockIntervals;
+  tiles_.assign(static_cast<size_t>(blockCount) * kTileFloats, 0.0f);
+  for (int i = 0; i < intervals; ++i) {
+    float* tile =
+        tiles_.data() + static_cast<size_t>(i / kBlockIntervals) * kTileFloats + i % kBlockIntervals;
+    const Vector3& node = nodes_[static_cast<size_t>(i)].position;
+    const Vector4& chord = chords_[static_cast<size_t>(i)];
+    const float row[kTileRows] = {node.x, node.y, node.z, chord.x, chord.y, chord.z, chord.w};
+    for (int r = 0; r < kTileRows; ++r) tile[r * kBlockIntervals] = row[r];
+  }
   blocks_.assign(static_cast<size_t>(blockCount), Block{});
   for (int b = 0; b < blockCount; ++b) {
     const int first = b * kBlockIntervals;
@@ -402,10 +411,12 @@ void Spline::BuildBounds() {
   blockX_.resize(blocks_.size());
   blockY_.resize(blocks_.size());
   blockZ_.resize(blocks_.size());
+  blockRadius_.resize(blocks_.size());
   for (size_t b = 0; b < blocks_.size(); ++b) {
     blockX_[b] = blocks_[b].center.x;
     blockY_[b] = blocks_[b].center.y;
     blockZ_[b] = blocks_[b].center.z;
+    blockRadius_[b] = blocks_[b].radius;
   }
   groupX_.resize(groups_.size());
   groupY_.resize(groups_.size());

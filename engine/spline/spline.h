@@ -122,6 +122,8 @@ class Spline {
   SplineSample Project(const Vector3& point, float fromFraction, float toFraction) const;
 
  private:
+  friend class SplineProbe;  // tests hold the search's quick paths against plain ones
+
   // One span between two control points: p(u) = ((a u + b) u + c) u + d for u in 0..1, and the
   // roll (degrees) likewise.
   struct Segment {
@@ -161,6 +163,9 @@ class Spline {
 
   static constexpr int kBlockIntervals = 8;  ///< table intervals per block
   static constexpr int kGroupBlocks = 8;     ///< blocks per group
+  /// Rows of a block's tile: its nodes' x, y, z, its chords' x, y, z and 1 / squared length.
+  static constexpr int kTileRows = 7;
+  static constexpr int kTileFloats = kTileRows * kBlockIntervals;
 
   void Build(const SplineSettings& settings);
   void BuildSegments();
@@ -179,6 +184,8 @@ class Spline {
   /// Place at a distance in 0..Length(). Without `exact` it is interpolated linearly within its
   /// table interval, slightly off the true arc length; enough for the edges of a projection window.
   Where Locate(float distance, bool exact = true) const;
+  /// Locate(distance, false) for the edges of a projection window, with less work.
+  Where LocateEdge(float distance) const;
   Vector3 PositionAt(const Where& where) const;
   SplineSample SampleAt(const Where& where) const;
   SplineSample PointSample() const;
@@ -194,12 +201,16 @@ class Spline {
   std::vector<Node> nodes_;
   std::vector<Vector4> chords_;  ///< per interval: node-to-node vector, and 1 / its squared length
   std::vector<float> slack_;     ///< per interval: how far the curve strays from its chord, metres
-  std::vector<Block> blocks_;    ///< spheres round kBlockIntervals intervals each
-  std::vector<Block> groups_;    ///< spheres round kGroupBlocks blocks each
+  /// Per block, its intervals' first nodes and chords one row per coordinate (kTileFloats floats,
+  /// zeros past the road's end), so a projection measures four chords without regrouping them.
+  std::vector<float> tiles_;
+  std::vector<Block> blocks_;  ///< spheres round kBlockIntervals intervals each
+  std::vector<Block> groups_;  ///< spheres round kGroupBlocks blocks each
   /// The groups' centres and radii again, one array per coordinate, so a projection measures
   /// four groups at a time.
   std::vector<float> groupX_, groupY_, groupZ_, groupRadius_;
   std::vector<float> blockX_, blockY_, blockZ_;  ///< the blocks' centres likewise
+  std::vector<float> blockRadius_;               ///< and their radii
   std::vector<int> buckets_;                     ///< interval holding distance k * bucketLength_
   float bucketLength_ = 1.0f;
   float length_ = 0.0f;

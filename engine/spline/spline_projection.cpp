@@ -54,6 +54,65 @@ void Distances2(const Vector3& point, const float* x, const float* y, const floa
   }
 }
 
+#if defined(__SSE2__)
+// The least of four lanes holding no NaN and no negative zero (squared distances, positive sums,
+// infinity): then the least does not depend on the order it is taken in, so it is taken pairwise.
+float LeastLane(__m128 v) {
+  v = _mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+  v = _mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtss_f32(v);
+}
+#endif
+
+// Index of the first least of d2[first..last] when it is below `best` (which then takes it),
+// else -1; `least` is that least value, found already. NaNs never equal it.
+int FirstAt(const float* d2, int first, int last, float least, float& best) {
+  if (!(least < best)) return -1;
+  int g = first;
+#if defined(__SSE2__)
+  const __m128 target = _mm_set1_ps(least);
+  for (; g + 3 <= last; g += 4)
+    if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(d2 + g), target)) != 0) break;
+#endif
+  (void)last;
+  while (d2[g] != least) ++g;
+  best = least;
+  return g;
+}
+
+// out[i] = squared distance from `point` to centre i (x[i], y[i], z[i]) for i in first..last, as
+// Distances2 measures them, and the first nearest as FirstNearest finds it over them, in one pass.
+int NearestCentre(const Vector3& point, const float* x, const float* y, const float* z, int first, int last,
+                  float* out, float& best) {
+  int g = first;
+  float least = kInfinity;
+#if defined(__SSE2__)
+  const __m128 px = _mm_set1_ps(point.x);
+  const __m128 py = _mm_set1_ps(point.y);
+  const __m128 pz = _mm_set1_ps(point.z);
+  __m128 lanes = _mm_set1_ps(kInfinity);
+  for (; g + 3 <= last; g += 4) {
+    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(x + g), px);
+    const __m128 dy = _mm_sub_ps(_mm_loadu_ps(y + g), py);
+    const __m128 dz = _mm_sub_ps(_mm_loadu_ps(z + g), pz);
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+    const __m128 d2 = _mm_add_ps(xy, _mm_mul_ps(dz, dz));
+    _mm_storeu_ps(out + g, d2);
+    // The running minimum is the second operand: a NaN in the first is dropped.
+    lanes = _mm_min_ps(d2, lanes);
+  }
+  least = LeastLane(lanes);
+#endif
+  for (; g <= last; ++g) {
+    const float dx = x[g] - point.x;
+    const float dy = y[g] - point.y;
+    const float dz = z[g] - point.z;
+    out[g] = dx * dx + dy * dy + dz * dz;
+    least = out[g] < least ? out[g] : least;
+  }
+  return FirstAt(out, first, last, least, best);
+}
+
 // What a scan over d2[first..last] keeping the first strictly smaller value finds: the first
 // index holding the least value when that is below `best` (which then takes it), else -1. NaNs
 // are passed over, as the scan's comparison passes over them.
@@ -64,21 +123,10 @@ int FirstNearest(const float* d2, int first, int last, float& best) {
   __m128 lanes = _mm_set1_ps(kInfinity);
   // The running minimum is the second operand: a NaN in the first is dropped.
   for (; g + 3 <= last; g += 4) lanes = _mm_min_ps(_mm_loadu_ps(d2 + g), lanes);
-  alignas(16) float four[4];
-  _mm_store_ps(four, lanes);
-  for (const float v : four) least = v < least ? v : least;
+  least = LeastLane(lanes);
 #endif
   for (; g <= last; ++g) least = d2[g] < least ? d2[g] : least;
-  if (!(least < best)) return -1;
-  g = first;
-#if defined(__SSE2__)
-  const __m128 target = _mm_set1_ps(least);
-  for (; g + 3 <= last; g += 4)
-    if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(d2 + g), target)) != 0) break;
-#endif
-  while (d2[g] != least) ++g;
-  best = least;
-  return g;
+  return FirstAt(d2, first, last, least, best);
 }
 
 // The least of a[i] + b[i] for i < count (kInfinity when none is below it), as a scan with
@@ -92,9 +140,7 @@ float LeastSum(const float* a, const float* b, int count) {
   __m128 lanes = _mm_set1_ps(kInfinity);
   for (; i + 4 <= count; i += 4)
     lanes = _mm_min_ps(_mm_add_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)), lanes);
-  alignas(16) float four[4];
-  _mm_store_ps(four, lanes);
-  for (const float v : four) least = v < least ? v : least;
+  least = LeastLane(lanes);
 #endif
   for (; i < count; ++i) {
     const float v = a[i] + b[i];
@@ -120,6 +166,26 @@ int SkipFarGroups(const float* d2, const float* radius, int g, int last, float l
   (void)limit;
 #endif
   return g;
+}
+
+// Bit i set where d2[i] > (limit + radius[i])^2 does not hold (i < count <= 32): the spheres the
+// search would look into at this limit, as its own test picks them.
+unsigned NearSpheres(const float* d2, const float* radius, int count, float limit) {
+  unsigned near = 0;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128 lim = _mm_set1_ps(limit);
+  for (; i + 4 <= count; i += 4) {
+    const __m128 reach = _mm_add_ps(lim, _mm_loadu_ps(radius + i));
+    const __m128 far = _mm_cmpgt_ps(_mm_loadu_ps(d2 + i), _mm_mul_ps(reach, reach));
+    near |= static_cast<unsigned>(~_mm_movemask_ps(far) & 0xf) << i;
+  }
+#endif
+  for (; i < count; ++i) {
+    const float reach = limit + radius[i];
+    if (!(d2[i] > reach * reach)) near |= 1u << i;
+  }
+  return near;
 }
 
 // Bit i set where chord[i] - slack[i] > limit does not hold (i < count <= 32): the chords the
@@ -249,21 +315,18 @@ void Spline::ChordDistances(const Vector3& point, int first, int last, float* ou
   const __m128 px = _mm_set1_ps(point.x);
   const __m128 py = _mm_set1_ps(point.y);
   const __m128 pz = _mm_set1_ps(point.z);
-  static_assert(offsetof(Node, position) == 0 && offsetof(Node, distance) == 3 * sizeof(float),
-                "a node's position and distance are read as four floats");
+  // first..last lie in one block, whose tile holds one row per coordinate.
+  const int block = first / kBlockIntervals;
+  const float* tile = tiles_.data() + static_cast<size_t>(block) * kTileFloats;
   for (; j + 3 <= last; j += 4) {
-    // Four nodes (position, distance) and four chords (vector, 1 / squared length), turned into
-    // one register per coordinate.
-    __m128 n0 = _mm_loadu_ps(&nodes_[static_cast<size_t>(j)].position.x);
-    __m128 n1 = _mm_loadu_ps(&nodes_[static_cast<size_t>(j) + 1].position.x);
-    __m128 n2 = _mm_loadu_ps(&nodes_[static_cast<size_t>(j) + 2].position.x);
-    __m128 n3 = _mm_loadu_ps(&nodes_[static_cast<size_t>(j) + 3].position.x);
-    _MM_TRANSPOSE4_PS(n0, n1, n2, n3);
-    __m128 c0 = _mm_loadu_ps(&chords_[static_cast<size_t>(j)].x);
-    __m128 c1 = _mm_loadu_ps(&chords_[static_cast<size_t>(j) + 1].x);
-    __m128 c2 = _mm_loadu_ps(&chords_[static_cast<size_t>(j) + 2].x);
-    __m128 c3 = _mm_loadu_ps(&chords_[static_cast<size_t>(j) + 3].x);
-    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);
+    const float* at = tile + (j - block * kBlockIntervals);
+    const __m128 n0 = _mm_loadu_ps(at);
+    const __m128 n1 = _mm_loadu_ps(at + kBlockIntervals);
+    const __m128 n2 = _mm_loadu_ps(at + 2 * kBlockIntervals);
+    const __m128 c0 = _mm_loadu_ps(at + 3 * kBlockIntervals);
+    const __m128 c1 = _mm_loadu_ps(at + 4 * kBlockIntervals);
+    const __m128 c2 = _mm_loadu_ps(at + 5 * kBlockIntervals);
+    const __m128 c3 = _mm_loadu_ps(at + 6 * kBlockIntervals);
     // As ChordDistance, lane by lane.
     const __m128 apx = _mm_sub_ps(px, n0);
     const __m128 apy = _mm_sub_ps(py, n1);
@@ -335,6 +398,28 @@ double Spline::Refine(int interval, float uLo, float uHi, const Vector3& point, 
   return std::min(atLo, atHi);
 }
 
+Spline::Where Spline::LocateEdge(float distance) const {
+  // The same bucket as Locate's floor(distance / bucketLength_) clamped to the last one: for a
+  // quotient of at least 1 its whole part, which truncation gives.
+  const int intervals = IntervalCount();
+  const float q = distance / bucketLength_;
+  int j = 0;
+  if (q >= 1.0f) {
+    const float top = static_cast<float>(buckets_.size() - 1);
+    j = buckets_[static_cast<size_t>(q < top ? q : top)];
+  }
+  const Node* nodes = nodes_.data();
+  while (j + 1 < intervals && nodes[j + 1].distance <= distance) ++j;
+  const Node& n0 = nodes[j];
+  const Node& n1 = nodes[j + 1];
+  const float u0 = n0.u;
+  const float u1 = n1.segment == n0.segment ? n1.u : 1.0f;
+  const float span = n1.distance - n0.distance;
+  const float target = std::clamp(distance - n0.distance, 0.0f, std::max(span, 0.0f));
+  const float u = span > 0.0f ? u0 + (u1 - u0) * (target / span) : u0;
+  return Where{j, u, distance};
+}
+
 SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int rangeCount) const {
   const int intervals = IntervalCount();
   const int blockCount = static_cast<int>(blocks_.size());
@@ -381,9 +466,8 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
       const int firstGroup = rangeFirstBlock(ranges[r]) / kGroupBlocks;
       const int lastGroup = rangeLastBlock(ranges[r]) / kGroupBlocks;
       if (groupsCached) {
-        Distances2(point, groupX_.data(), groupY_.data(), groupZ_.data(), firstGroup, lastGroup,
-                   groupDistance2 + firstGroup);
-        const int g = FirstNearest(groupDistance2, firstGroup, lastGroup, group2);
+        const int g = NearestCentre(point, groupX_.data(), groupY_.data(), groupZ_.data(), firstGroup,
+                                    lastGroup, groupDistance2, group2);
         if (g >= 0) {
           nearestGroup = g;
           groupRange = r;
@@ -470,7 +554,11 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
                    blockDistance2);
         blockD2 = blockDistance2;
       }
-      for (int b = firstBlock; b <= lastBlock; ++b) {
+      // As with chords: blocks too far at the limit now stay too far, the rest are tested again.
+      for (unsigned near =
+               NearSpheres(blockD2, blockRadius_.data() + firstBlock, lastBlock - firstBlock + 1, limit());
+           near != 0; near &= near - 1) {
+        const int b = firstBlock + std::countr_zero(near);
         if (tooFar(blockD2[b - firstBlock], blocks[b].radius, limit())) continue;
         const int first = std::max(range.first, blockFirst(b));
         const int last = std::min(range.last, blockLast(b));
@@ -518,8 +606,8 @@ SplineSample Spline::Project(const Vector3& point, float fromFraction, float toF
   if (!Finite(point)) return Evaluate(from);
 
   auto cut = [&](float fromDistance, float toDistance) {
-    const Where a = Locate(fromDistance, false);
-    const Where b = Locate(toDistance, false);
+    const Where a = LocateEdge(fromDistance);
+    const Where b = LocateEdge(toDistance);
     return Range{a.interval, b.interval, a.u, b.u, true, true};
   };
   if (!closed_) {
@@ -541,8 +629,8 @@ SplineSample Spline::Project(const Vector3& point, float fromFraction, float toF
     const Range range = cut(fromDistance, toDistance);
     return ProjectRange(point, &range, 1);
   }
-  const Where a = Locate(fromDistance, false);
-  const Where b = Locate(std::min(toDistance - length_, length_), false);
+  const Where a = LocateEdge(fromDistance);
+  const Where b = LocateEdge(std::min(toDistance - length_, length_));
   const Range ranges[2] = {Range{a.interval, IntervalCount() - 1, a.u, 1.0f, true, false},
                            Range{0, b.interval, 0.0f, b.u, false, true}};
   return ProjectRange(point, ranges, 2);
