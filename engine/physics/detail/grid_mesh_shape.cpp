@@ -20,6 +20,46 @@ struct RayBridge final : btTriangleRaycastCallback {
         object(collisionObject),
         pose(objectPose) {}
 
+  // Bullet's per-triangle ray test (btTriangleRaycastCallback), operation for operation, so the
+  // grid's triangles reach it without a call into the library for each.
+  void Test(const btVector3* triangle, int partId, int triangleIndex) {
+    const btVector3& vert0 = triangle[0];
+    const btVector3& vert1 = triangle[1];
+    const btVector3& vert2 = triangle[2];
+    const btVector3 v10 = vert1 - vert0;
+    const btVector3 v20 = vert2 - vert0;
+    btVector3 triangleNormal = v10.cross(v20);
+    const btScalar dist = vert0.dot(triangleNormal);
+    btScalar distA = triangleNormal.dot(m_from);
+    distA -= dist;
+    btScalar distB = triangleNormal.dot(m_to);
+    distB -= dist;
+    if (distA * distB >= btScalar(0.0)) return;  // both ends on one side
+    if ((m_flags & kF_FilterBackfaces) != 0 && distA <= btScalar(0.0)) return;
+    const btScalar projLength = distA - distB;
+    const btScalar distance = distA / projLength;
+    if (!(distance < m_hitFraction)) return;
+    // Inside the triangle, with a tolerance scaled to its size for rays on an edge.
+    btScalar edgeTolerance = triangleNormal.length2();
+    edgeTolerance *= btScalar(-0.0001);
+    btVector3 point;
+    point.setInterpolate3(m_from, m_to, distance);
+    const btVector3 v0p = vert0 - point;
+    const btVector3 v1p = vert1 - point;
+    const btVector3 cp0 = v0p.cross(v1p);
+    if (!(btScalar(cp0.dot(triangleNormal)) >= edgeTolerance)) return;
+    const btVector3 v2p = vert2 - point;
+    const btVector3 cp1 = v1p.cross(v2p);
+    if (!(btScalar(cp1.dot(triangleNormal)) >= edgeTolerance)) return;
+    const btVector3 cp2 = v2p.cross(v0p);
+    if (!(btScalar(cp2.dot(triangleNormal)) >= edgeTolerance)) return;
+    triangleNormal.normalize();
+    if ((m_flags & kF_KeepUnflippedNormal) == 0 && distA <= btScalar(0.0))
+      m_hitFraction = reportHit(-triangleNormal, distance, partId, triangleIndex);
+    else
+      m_hitFraction = reportHit(triangleNormal, distance, partId, triangleIndex);
+  }
+
   btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId,
                      int triangleIndex) override {
     btCollisionWorld::LocalShapeInfo shapeInfo;
@@ -71,7 +111,21 @@ void GridMeshShape::RayTest(const btTransform& rayFrom, const btTransform& rayTo
   const btVector3 toLocal = worldToObject * rayTo.getOrigin();
   RayBridge bridge(fromLocal, toLocal, &result, object, pose);
   bridge.m_hitFraction = result.m_closestHitFraction;
-  if (grid_->ready() && grid_->ProcessRay(bridge, fromLocal, toLocal)) return;
+  if (grid_->ready()) {
+    std::uint32_t places[MeshGrid::kMaxReported];
+    const int count = grid_->GatherRay(fromLocal, toLocal, places);
+    if (count >= 0) {
+      const bool unit = grid_->UnitScale();
+      btVector3 triangle[3];
+      int part = 0;
+      int index = 0;
+      for (int i = 0; i < count; ++i) {
+        grid_->Triangle(places[i], unit, triangle, part, index);
+        bridge.Test(triangle, part, index);
+      }
+      return;
+    }
+  }
   performRaycast(&bridge, fromLocal, toLocal);
 }
 

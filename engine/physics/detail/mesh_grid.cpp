@@ -222,6 +222,14 @@ bool MeshGrid::AnyWithin(const btVector3& aabbMin, const btVector3& aabbMax) con
 }
 
 bool MeshGrid::ProcessRay(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const {
+  std::uint32_t places[kMaxReported];
+  const int count = GatherRay(from, to, places);
+  if (count < 0) return false;
+  Report(callback, places, count);
+  return true;
+}
+
+int MeshGrid::GatherRay(const btVector3& from, const btVector3& to, std::uint32_t* places) const {
   // The walk's ray set-up, step for step: its direction, inverse and signs, and its query box (a
   // ray is a box cast with no extent).
   btVector3 direction = to - from;
@@ -244,7 +252,6 @@ bool MeshGrid::ProcessRay(btTriangleCallback& callback, const btVector3& from, c
   bvh_->quantizeWithClamp(lo, rayMin, 0);
   bvh_->quantizeWithClamp(hi, rayMax, 1);
 
-  std::uint32_t places[kMaxReported];
   const int count = Gather(lo, hi, places, [&](const btQuantizedBvhNode& leaf) {
     btVector3 bounds[2];
     bounds[0] = bvh_->unQuantize(leaf.m_quantizedAabbMin);
@@ -256,11 +263,10 @@ bool MeshGrid::ProcessRay(btTriangleCallback& callback, const btVector3& from, c
   });
   if (count < 0) {
     ++gCounts.walked;
-    return false;
+    return -1;
   }
   ++gCounts.answered;
-  Report(callback, places, count);
-  return true;
+  return count;
 }
 
 }  // namespace engine::detail

@@ -41,6 +41,32 @@ class MeshGrid {
   bool AnyWithin(const btVector3& aabbMin, const btVector3& aabbMax) const;
   /// What btBvhTriangleMeshShape::performRaycast reports for this ray (mesh frame); false as above.
   bool ProcessRay(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const;
+  /// ProcessRay's triangles without reporting them: their places (for Triangle), in report order,
+  /// into `places` (kMaxReported of room); how many, or -1 when the walk must answer.
+  int GatherRay(const btVector3& from, const btVector3& to, std::uint32_t* places) const;
+  /// Whether the mesh is at unit scale (its triangles are then its coordinates as they are).
+  bool UnitScale() const { return mesh_->getScaling() == btVector3(1, 1, 1); }
+  /// The triangle at a place GatherRay gave, read as Report hands it on (`unit`: UnitScale()).
+  void Triangle(std::uint32_t place, bool unit, btVector3* triangle, int& part, int& index) const {
+    const btQuantizedBvhNode& leaf = nodes_[place];
+    part = leaf.getPartId();
+    index = leaf.getTriangleIndex();
+    const auto* corners = reinterpret_cast<const unsigned int*>(indexBase_ + index * indexStride_);
+    if (unit) {
+      for (int j = 2; j >= 0; --j) {
+        const auto* v =
+            reinterpret_cast<const float*>(vertexBase_ + static_cast<int>(corners[j]) * vertexStride_);
+        triangle[j] = btVector3(v[0], v[1], v[2]);
+      }
+    } else {
+      const btVector3& scaling = mesh_->getScaling();
+      for (int j = 2; j >= 0; --j) {
+        const auto* v =
+            reinterpret_cast<const float*>(vertexBase_ + static_cast<int>(corners[j]) * vertexStride_);
+        triangle[j] = btVector3(v[0] * scaling.getX(), v[1] * scaling.getY(), v[2] * scaling.getZ());
+      }
+    }
+  }
 
   /// Cells across x and z, and the leaf entries they hold (a leaf in every cell it reaches).
   /// A cell's corner (metres, mesh frame) on x and z: cells (0, 0) and (1, 1).

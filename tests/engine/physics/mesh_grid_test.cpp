@@ -4,6 +4,7 @@
 // a ray test through the grid hands its result the same hits as Bullet's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -305,6 +306,46 @@ TEST(MeshGrid, ARayTestHandsItsResultBulletsHitsWhereverTheMeshIs) {
     }
   }
   EXPECT_GT(hits, 300) << "most rays hit the piece they are cast at";
+}
+
+// Rays down through a triangle's corners, edges and middle (where the edge tolerance decides),
+// up from beneath it (the normal flipped), ending exactly on it and starting on it.
+TEST(MeshGrid, RaysOnCornersEdgesAndFacesGetBulletsHitsToTheBit) {
+  const RoadGrid& road = Road();
+  int hits = 0, rays = 0;
+  for (std::size_t m = 0; m < road.meshes.size(); m += 5) {
+    const TriangleMesh& mesh = *road.meshes[m];
+    const int triangles = mesh.triangleCount();
+    for (int t = 0; t < triangles; t += std::max(1, triangles / 16)) {
+      const Vector3 a = mesh.vertices()[mesh.indices()[3 * t]];
+      const Vector3 b = mesh.vertices()[mesh.indices()[3 * t + 1]];
+      const Vector3 c = mesh.vertices()[mesh.indices()[3 * t + 2]];
+      const Vector3 targets[] = {a, b, c, (a + b) * 0.5f, (b + c) * 0.5f, (a + c) * 0.5f, (a + b + c) / 3.0f};
+      for (const Vector3& p : targets) {
+        const Vector3 above = p + Vector3(0.0f, 1.5f, 0.0f);
+        const Vector3 below = p - Vector3(0.0f, 1.5f, 0.0f);
+        const Vector3 ends[][2] = {
+            {above, below}, {below, above}, {above, p}, {p, below}, {above, p + Vector3(0.0f, 1e-6f, 0.0f)}};
+        for (const auto& ray : ends) {
+          const detail::MeshRayTrace trace = detail::TraceMeshRayTest(
+              mesh, Vector3(0.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f), ray[0], ray[1], 1.0f);
+          const std::string what = Name("ray", m, t * 100 + rays % 100);
+          ASSERT_EQ(trace.engine.size(), trace.bullet.size()) << what;
+          for (std::size_t i = 0; i < trace.bullet.size(); ++i) {
+            EXPECT_EQ(std::memcmp(&trace.engine[i].fraction, &trace.bullet[i].fraction, sizeof(float)), 0)
+                << what;
+            EXPECT_EQ(std::memcmp(&trace.engine[i].normal, &trace.bullet[i].normal, sizeof(Vector3)), 0)
+                << what;
+            EXPECT_EQ(trace.engine[i].index, trace.bullet[i].index) << what;
+          }
+          EXPECT_EQ(std::memcmp(&trace.engineClosest, &trace.bulletClosest, sizeof(float)), 0) << what;
+          hits += trace.bullet.empty() ? 0 : 1;
+          ++rays;
+        }
+      }
+    }
+  }
+  EXPECT_GT(hits, rays / 3) << "rays through the triangles hit them";
 }
 
 TEST(MeshGrid, TheGridsAnswerARacesQueries) {
