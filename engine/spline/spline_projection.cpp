@@ -149,25 +149,6 @@ float LeastSum(const float* a, const float* b, int count) {
   return least;
 }
 
-// The first group from g on (up to last + 1) that is not too far at `limit`, stepping over four
-// groups at a time when all four are: d2 > (limit + radius)^2, as the search tests one group.
-int SkipFarGroups(const float* d2, const float* radius, int g, int last, float limit) {
-#if defined(__SSE2__)
-  const __m128 lim = _mm_set1_ps(limit);
-  for (; g + 3 <= last; g += 4) {
-    const __m128 reach = _mm_add_ps(lim, _mm_loadu_ps(radius + g));
-    const __m128 far = _mm_cmpgt_ps(_mm_loadu_ps(d2 + g), _mm_mul_ps(reach, reach));
-    if (_mm_movemask_ps(far) != 0xf) break;
-  }
-#else
-  (void)d2;
-  (void)radius;
-  (void)last;
-  (void)limit;
-#endif
-  return g;
-}
-
 // Bit i set where d2[i] > (limit + radius[i])^2 does not hold (i < count <= 32): the spheres the
 // search would look into at this limit, as its own test picks them.
 unsigned NearSpheres(const float* d2, const float* radius, int count, float limit) {
@@ -530,57 +511,62 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
   double best = kInfinity;
   auto limit = [&] { return std::min(bound, static_cast<float>(best)); };
   Where where{ranges[0].first, ranges[0].cutStart ? ranges[0].uStart : nodes[ranges[0].first].u, 0.0f};
+  float chunkDistance2[32];  // a run of groups' squared distances when they are not kept
   for (int r = 0; r < rangeCount; ++r) {
     const Range& range = ranges[r];
     const int rangeFirst = rangeFirstBlock(range);
     const int rangeLast = rangeLastBlock(range);
     const int lastGroup = rangeLast / kGroupBlocks;
-    for (int g = rangeFirst / kGroupBlocks; g <= lastGroup; ++g) {
-      // The limit changes only inside a group that is searched, so runs of far groups can be
-      // stepped over together.
-      if (groupsCached) {
-        g = SkipFarGroups(groupDistance2, groupRadius_.data(), g, lastGroup, limit());
-        if (g > lastGroup) break;
+    // Groups too far at the limit now stay too far, as blocks and chords do below: the rest, picked
+    // 32 at a time, are tested again in order.
+    for (int chunk = rangeFirst / kGroupBlocks; chunk <= lastGroup; chunk += 32) {
+      const int count = std::min(lastGroup - chunk + 1, 32);
+      const float* chunkD2 = groupDistance2 + chunk;
+      if (!groupsCached) {
+        Distances2(point, groupX_.data(), groupY_.data(), groupZ_.data(), chunk, chunk + count - 1,
+                   chunkDistance2);
+        chunkD2 = chunkDistance2;
       }
-      const Block& group = groups[g];
-      const float g2 = groupsCached ? groupDistance2[g] : glm::distance2(point, group.center);
-      if (tooFar(g2, group.radius, limit())) continue;
-      const int firstBlock = std::max(groupFirstBlock(g), rangeFirst);
-      const int lastBlock = std::min(groupLastBlock(g), rangeLast);
-      // The nearest group's blocks were measured for the bound, over the same blocks.
-      const float* blockD2 = nearBlockDistance2;
-      if (g != nearestGroup || r != groupRange) {
-        Distances2(point, blockX_.data(), blockY_.data(), blockZ_.data(), firstBlock, lastBlock,
-                   blockDistance2);
-        blockD2 = blockDistance2;
-      }
-      // As with chords: blocks too far at the limit now stay too far, the rest are tested again.
-      for (unsigned near =
-               NearSpheres(blockD2, blockRadius_.data() + firstBlock, lastBlock - firstBlock + 1, limit());
-           near != 0; near &= near - 1) {
-        const int b = firstBlock + std::countr_zero(near);
-        if (tooFar(blockD2[b - firstBlock], blocks[b].radius, limit())) continue;
-        const int first = std::max(range.first, blockFirst(b));
-        const int last = std::min(range.last, blockLast(b));
-        // Every chord of a block looked at is measured (the tests below need them all).
-        if (b != nearestBlock) ChordDistances(point, first, last, chordDistance);
-        const float* chordOf = b == nearestBlock ? nearChord + (first - blockFirst(b)) : chordDistance;
-        // Chords too far at the limit now stay too far (it only falls); the rest are tested again
-        // in order, as the limit may fall with each one solved.
-        for (unsigned close = CloseChords(chordOf, slack + first, last - first + 1, limit()); close != 0;
-             close &= close - 1) {
-          const int j = first + std::countr_zero(close);
-          if (chordOf[j - first] - slack[j] > limit()) continue;
-          const float u0 = nodes[j].u;
-          const float u1 = IntervalEndU(j);
-          const float lo = cutFirst(range, j) ? std::clamp(range.uStart, u0, u1) : u0;
-          const float hi = cutLast(range, j) ? std::clamp(range.uEnd, lo, u1) : u1;
-          float u = lo;
-          const double d = Refine(j, lo, hi, point, u);
-          if (d < best) {
-            best = d;
-            where.interval = j;
-            where.u = u;
+      for (unsigned nearGroups = NearSpheres(chunkD2, groupRadius_.data() + chunk, count, limit());
+           nearGroups != 0; nearGroups &= nearGroups - 1) {
+        const int g = chunk + std::countr_zero(nearGroups);
+        if (tooFar(chunkD2[g - chunk], groups[g].radius, limit())) continue;
+        const int firstBlock = std::max(groupFirstBlock(g), rangeFirst);
+        const int lastBlock = std::min(groupLastBlock(g), rangeLast);
+        // The nearest group's blocks were measured for the bound, over the same blocks.
+        const float* blockD2 = nearBlockDistance2;
+        if (g != nearestGroup || r != groupRange) {
+          Distances2(point, blockX_.data(), blockY_.data(), blockZ_.data(), firstBlock, lastBlock,
+                     blockDistance2);
+          blockD2 = blockDistance2;
+        }
+        for (unsigned near =
+                 NearSpheres(blockD2, blockRadius_.data() + firstBlock, lastBlock - firstBlock + 1, limit());
+             near != 0; near &= near - 1) {
+          const int b = firstBlock + std::countr_zero(near);
+          if (tooFar(blockD2[b - firstBlock], blocks[b].radius, limit())) continue;
+          const int first = std::max(range.first, blockFirst(b));
+          const int last = std::min(range.last, blockLast(b));
+          // Every chord of a block looked at is measured (the tests below need them all).
+          if (b != nearestBlock) ChordDistances(point, first, last, chordDistance);
+          const float* chordOf = b == nearestBlock ? nearChord + (first - blockFirst(b)) : chordDistance;
+          // Chords too far at the limit now stay too far (it only falls); the rest are tested again
+          // in order, as the limit may fall with each one solved.
+          for (unsigned close = CloseChords(chordOf, slack + first, last - first + 1, limit()); close != 0;
+               close &= close - 1) {
+            const int j = first + std::countr_zero(close);
+            if (chordOf[j - first] - slack[j] > limit()) continue;
+            const float u0 = nodes[j].u;
+            const float u1 = IntervalEndU(j);
+            const float lo = cutFirst(range, j) ? std::clamp(range.uStart, u0, u1) : u0;
+            const float hi = cutLast(range, j) ? std::clamp(range.uEnd, lo, u1) : u1;
+            float u = lo;
+            const double d = Refine(j, lo, hi, point, u);
+            if (d < best) {
+              best = d;
+              where.interval = j;
+              where.u = u;
+            }
           }
         }
       }

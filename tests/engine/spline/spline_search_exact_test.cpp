@@ -334,6 +334,18 @@ TEST(SplineSearchExact, LevelRoadAsALoopAnswersAsThePlainSearch) {
   ExpectSameAnswers(spline, 29, 400);
 }
 
+TEST(SplineSearchExact, RoadLongerThanTheKeptGroupsAnswersAsThePlainSearch) {
+  // About 24 km: more groups than a projection keeps measured between its passes.
+  std::vector<SplinePoint> points;
+  for (int i = 0; i < 480; ++i) {
+    const float z = 50.0f * static_cast<float>(i);
+    points.push_back({Vector3(40.0f * std::sin(z / 300.0f), 8.0f * std::sin(z / 170.0f), z), 0.0f});
+  }
+  const Spline spline(points, false);
+  ASSERT_GT(SplineProbe::GroupCount(spline), 512);
+  ExpectSameAnswers(spline, 41, 300);
+}
+
 TEST(SplineSearchExact, RiderFollowedAlongTheRoadAndResetAnswersAsThePlainSearch) {
   // A follower's own sequence: progress carried from step to step, then a reset far back.
   const Spline spline(LevelRoadPoints(), false);
