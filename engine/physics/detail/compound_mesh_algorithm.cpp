@@ -1,7 +1,9 @@
 #include "engine/physics/detail/compound_mesh_algorithm.h"
 
+#include <cmath>
 #include <new>
 
+#include "engine/physics/detail/grid_mesh_shape.h"
 #include "engine/physics/detail/mesh_contact_algorithm.h"
 
 namespace engine::detail {
@@ -16,39 +18,63 @@ void PosePart(const btCollisionObjectWrapper& compound, int index, PartPose& out
   const auto* shape = static_cast<const btCompoundShape*>(compound.getCollisionShape());
   out.pose = compound.getWorldTransform() * shape->getChildTransform(index);
   shape->getChildShape(index)->getAabb(out.pose, out.lo, out.hi);
-  out.known = true;
+  out.posed = true;
+  out.bounded = true;
 }
 
-// The part's bounds this step, cheaply: true when they are the ones PosePart gives (a sphere's
-// centre is the pose's origin, worked out the same way), false for a box sure to hold those (a
-// box part's, around its centre, as far as its corners reach, and a slack more for rounding).
-bool PartBounds(const btCollisionObjectWrapper& compound, int index, PartPose& pose, btVector3& lo,
-                btVector3& hi) {
+bool Finite(const btVector3& v) {
+  return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+// The part's bounds alone, the same as PosePart's, without the whole pose where they do not need
+// it. A sphere's bounds are its centre (the pose's origin, worked out the same way) give or take
+// its margin. A box whose frame is the compound's (its turn in the compound is none) has bounds
+// that depend on the pose's turn only through its entries' sizes, and the pose's turn is then the
+// compound's: the product with the identity changes no entry but the sign of a zero.
+void BoundPart(const btCollisionObjectWrapper& compound, int index, PartPose& out) {
   const auto* shape = static_cast<const btCompoundShape*>(compound.getCollisionShape());
   const btCollisionShape* part = shape->getChildShape(index);
+  const btTransform& local = shape->getChildTransform(index);
   const int type = part->getShapeType();
-  if (type != SPHERE_SHAPE_PROXYTYPE && type != BOX_SHAPE_PROXYTYPE) {
-    PosePart(compound, index, pose);
-    lo = pose.lo;
-    hi = pose.hi;
-    return true;
+  if (type == SPHERE_SHAPE_PROXYTYPE) {
+    const btVector3 centre = compound.getWorldTransform()(local.getOrigin());
+    const btScalar margin = part->getMargin();
+    const btVector3 extent(margin, margin, margin);
+    out.lo = centre - extent;
+    out.hi = centre + extent;
+  } else if (type == BOX_SHAPE_PROXYTYPE && local.getBasis() == btMatrix3x3::getIdentity()) {
+    const btTransform turned(compound.getWorldTransform().getBasis(),
+                             compound.getWorldTransform()(local.getOrigin()));
+    part->getAabb(turned, out.lo, out.hi);
+    // With a turn that is not finite the product's entries are not the compound's.
+    if (!Finite(out.lo) || !Finite(out.hi)) {
+      PosePart(compound, index, out);
+      return;
+    }
+  } else {
+    PosePart(compound, index, out);
+    return;
   }
-  const btVector3 centre = compound.getWorldTransform()(shape->getChildTransform(index).getOrigin());
-  btScalar reach = part->getMargin();
-  if (type == BOX_SHAPE_PROXYTYPE) {
-    constexpr btScalar kSlack = 0.01f;
-    reach = static_cast<const btBoxShape*>(part)->getHalfExtentsWithMargin().length() + kSlack;
-  }
-  const btVector3 extent(reach, reach, reach);
-  lo = centre - extent;
-  hi = centre + extent;
-  return type == SPHERE_SHAPE_PROXYTYPE;
+  out.bounded = true;
 }
 
-// Whether [lo, hi] lies within [outerLo, outerHi].
-bool Inside(const btVector3& lo, const btVector3& hi, const btVector3& outerLo, const btVector3& outerHi) {
-  return lo.x() >= outerLo.x() && lo.y() >= outerLo.y() && lo.z() >= outerLo.z() && hi.x() <= outerHi.x() &&
-         hi.y() <= outerHi.y() && hi.z() <= outerHi.z();
+// The mesh's world bounds, as its shape's getAabb works them out. A road piece's grid mesh sits at
+// the origin, where those sums come down to its local bounds' centre and half size, the margin
+// added: the identity's products and the zero offset change no value but a zero's sign, which no
+// comparison sees.
+void MeshBounds(const btCollisionObjectWrapper& mesh, const TriangleProbe& probe, btVector3& lo,
+                btVector3& hi) {
+  const GridMeshShape* grid = probe.AtOrigin() ? GridMeshShape::Of(mesh.getCollisionShape()) : nullptr;
+  if (grid == nullptr) {
+    mesh.getCollisionShape()->getAabb(mesh.getWorldTransform(), lo, hi);
+    return;
+  }
+  const btScalar margin = grid->getMargin();
+  btVector3 half = btScalar(0.5) * (grid->getLocalAabbMax() - grid->getLocalAabbMin());
+  half += btVector3(margin, margin, margin);
+  const btVector3 centre = btScalar(0.5) * (grid->getLocalAabbMax() + grid->getLocalAabbMin());
+  lo = centre - half;
+  hi = centre + half;
 }
 
 // Bullet's per-part step of the compound pass, with the mesh's world bounds given.
@@ -91,7 +117,7 @@ struct PartCallback final : btDbvt::ICollide {
     const btTransform& partTransform = shape->getChildTransform(index);
     PartPose local;
     PartPose& kept = index < kKeptParts ? poses[index] : local;
-    if (!kept.known) PosePart(*compound, index, kept);
+    if (!kept.bounded) BoundPart(*compound, index, kept);
 
     if (gCompoundChildShapePairCallback != nullptr &&
         !gCompoundChildShapePairCallback(mesh->getCollisionShape(), part))
@@ -106,6 +132,7 @@ struct PartCallback final : btDbvt::ICollide {
       return;
     }
 
+    if (!kept.posed) PosePart(*compound, index, kept);
     btTransform preTransform = partTransform;
     if (compound->m_preTransform != nullptr) preTransform = preTransform * (*compound->m_preTransform);
     btCollisionObjectWrapper partWrap(compound, part, compound->getCollisionObject(), kept.pose, preTransform,
@@ -177,10 +204,10 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* bod
     manifolds.resize(0);
   }
 
+  const TriangleProbe probe(*meshWrap, *result);
   btVector3 meshMin;
   btVector3 meshMax;
-  meshWrap->getCollisionShape()->getAabb(meshWrap->getWorldTransform(), meshMin, meshMax);
-  const TriangleProbe probe(*meshWrap, *result);
+  MeshBounds(*meshWrap, probe, meshMin, meshMax);
   PartPose poses[kKeptParts];
   if (parts <= kKeptParts && Quiet(compoundWrap, meshWrap, meshMin, meshMax, probe, poses)) {
     CountQuietCompoundPass();
@@ -205,7 +232,7 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* bod
     if (m_childCollisionAlgorithms[i] == nullptr) continue;
     PartPose local;
     PartPose& pose = i < kKeptParts ? poses[i] : local;
-    if (!pose.known) PosePart(*compoundWrap, i, pose);
+    if (!pose.bounded) BoundPart(*compoundWrap, i, pose);
     if (!TestAabbAgainstAabb2(pose.lo, pose.hi, meshMin, meshMax)) {
       m_childCollisionAlgorithms[i]->~btCollisionAlgorithm();
       m_dispatcher->freeCollisionAlgorithm(m_childCollisionAlgorithms[i]);
@@ -236,11 +263,17 @@ bool CompoundMeshAlgorithm::Quiet(const btCollisionObjectWrapper* compoundWrap,
   const btVector3 slack(kSlack, kSlack, kSlack);
   lo -= slack;
   hi += slack;
-  const bool anyNear = !probe.NoneNear(lo, hi);
   bool inside = true;
   for (int axis = 0; axis < 3; ++axis)
     if (lo[axis] < meshMin[axis] || hi[axis] > meshMax[axis]) inside = false;
-  if (inside && !anyNear) {
+  // Whether some triangle is near the compound (asked once, when first needed): when none is,
+  // none is near any part.
+  int anyNear = -1;
+  const auto nearCompound = [&] {
+    if (anyNear < 0) anyNear = probe.NoneNear(lo, hi) ? 0 : 1;
+    return anyNear == 1;
+  };
+  if (inside && !nearCompound()) {
     // Every part's bounds meet the mesh's, so every part's pass runs, and leaves at once if the
     // part has one and it holds no point.
     for (int i = 0; i < parts; ++i) {
@@ -249,35 +282,23 @@ bool CompoundMeshAlgorithm::Quiet(const btCollisionObjectWrapper* compoundWrap,
     }
     return true;
   }
-  // Part by part: each part's bounds as Bullet's pass works them out, or a box sure to hold them.
+  // Part by part, with the bounds Bullet's pass would work out.
   for (int i = 0; i < parts; ++i) {
     PartPose& pose = poses[i];
-    btVector3 partLo;
-    btVector3 partHi;
-    const bool exact = PartBounds(*compoundWrap, i, pose, partLo, partHi);
-    bool meets = TestAabbAgainstAabb2(partLo, partHi, meshMin, meshMax);
-    if (!exact && meets && !Inside(partLo, partHi, meshMin, meshMax)) {
-      // Near the mesh's bounds only the part's own bounds can tell.
-      if (!pose.known) PosePart(*compoundWrap, i, pose);
-      meets = TestAabbAgainstAabb2(pose.lo, pose.hi, meshMin, meshMax);
-    }
-    // A part the layers keep from the mesh has its step cut short before its pass.
-    const bool filtered =
-        gCompoundChildShapePairCallback != nullptr &&
-        !gCompoundChildShapePairCallback(meshWrap->getCollisionShape(), compound->getChildShape(i));
+    BoundPart(*compoundWrap, i, pose);
     btCollisionAlgorithm* algorithm = m_childCollisionAlgorithms[i];
-    if (algorithm == nullptr) {
-      if (meets && !filtered) return false;  // it would get a pass
+    if (!TestAabbAgainstAabb2(pose.lo, pose.hi, meshMin, meshMax)) {
+      if (algorithm != nullptr) return false;  // its pass would be let go
       continue;
     }
-    if (!meets) return false;  // its pass would be let go
-    if (filtered) continue;
+    // A part the layers keep from the mesh has its step cut short before its pass.
+    if (gCompoundChildShapePairCallback != nullptr &&
+        !gCompoundChildShapePairCallback(meshWrap->getCollisionShape(), compound->getChildShape(i)))
+      continue;
+    if (algorithm == nullptr) return false;  // it would get a pass
     const MeshContactAlgorithm* pass = MeshContactAlgorithm::Of(algorithm);
     if (pass == nullptr || !pass->HoldsNoPoint()) return false;
-    if (!anyNear || probe.NoneNear(partLo, partHi)) continue;
-    if (exact) return false;
-    if (!pose.known) PosePart(*compoundWrap, i, pose);
-    if (!probe.NoneNear(pose.lo, pose.hi)) return false;
+    if (nearCompound() && !probe.NoneNear(pose.lo, pose.hi)) return false;
   }
   return true;
 }

@@ -33,12 +33,13 @@ class CompoundMeshAlgorithm final : public btCompoundCollisionAlgorithm {
   void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                         const btDispatcherInfo& info, btManifoldResult* result) override;
 
-  /// A part's pose this step and its bounds there, once worked out.
+  /// A part's pose this step and its bounds there, each once worked out.
   struct PartPose {
     btTransform pose;
     btVector3 lo;
     btVector3 hi;
-    bool known = false;
+    bool posed = false;    // pose known (and bounds)
+    bool bounded = false;  // bounds known
   };
   /// The most parts whose poses a pass keeps for its later uses.
   static constexpr int kKeptParts = 8;

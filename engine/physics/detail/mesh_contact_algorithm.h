@@ -75,6 +75,8 @@ class TriangleProbe {
   TriangleProbe(const btCollisionObjectWrapper& mesh, const btManifoldResult& result);
   /// NoTriangleNear(mesh, lo, hi, result).
   bool NoneNear(const btVector3& lo, const btVector3& hi) const;
+  /// Whether the mesh is a ready grid at the origin (NoneNear can then be true).
+  bool AtOrigin() const { return grid_ != nullptr; }
 
  private:
   const MeshGrid* grid_ = nullptr;  // null when the mesh is not a ready grid at the origin
