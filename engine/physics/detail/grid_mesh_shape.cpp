@@ -11,14 +11,14 @@ namespace {
 struct RayBridge final : btTriangleRaycastCallback {
   btCollisionWorld::RayResultCallback* result;
   const btCollisionObject* object;
-  btTransform pose;
+  const btTransform* pose;  // the object's, unchanged through the test
 
   RayBridge(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback* resultCallback,
             const btCollisionObject* collisionObject, const btTransform& objectPose)
       : btTriangleRaycastCallback(from, to, resultCallback->m_flags),
         result(resultCallback),
         object(collisionObject),
-        pose(objectPose) {}
+        pose(&objectPose) {}
 
   // Bullet's per-triangle ray test (btTriangleRaycastCallback), operation for operation, so the
   // grid's triangles reach it without a call into the library for each.
@@ -65,7 +65,7 @@ struct RayBridge final : btTriangleRaycastCallback {
     btCollisionWorld::LocalShapeInfo shapeInfo;
     shapeInfo.m_shapePart = partId;
     shapeInfo.m_triangleIndex = triangleIndex;
-    const btVector3 hitNormalWorld = pose.getBasis() * hitNormalLocal;
+    const btVector3 hitNormalWorld = pose->getBasis() * hitNormalLocal;
     btCollisionWorld::LocalRayResult ray(object, &shapeInfo, hitNormalWorld, hitFraction);
     return result->addSingleResult(ray, true);
   }

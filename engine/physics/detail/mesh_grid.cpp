@@ -111,11 +111,6 @@ btVector3 MeshGrid::CellCorner(int x, int z) const {
   return bvh_->unQuantize(q);
 }
 
-MeshGrid::Cells MeshGrid::CellsUnder(const unsigned short* lo, const unsigned short* hi) const {
-  return {lo[0] >> shiftX_, lo[2] >> shiftZ_, std::min(hi[0] >> shiftX_, cellsX_ - 1),
-          std::min(hi[2] >> shiftZ_, cellsZ_ - 1)};
-}
-
 template <class Accept>
 int MeshGrid::Gather(const unsigned short* lo, const unsigned short* hi, std::uint32_t* out,
                      const Accept& accept) const {

@@ -13,6 +13,7 @@
 // same way, in the walk's order, and the contacts and hits that come of them are the same.
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -80,7 +81,10 @@ class MeshGrid {
   struct Cells {
     int x0, z0, x1, z1;
   };
-  Cells CellsUnder(const unsigned short* lo, const unsigned short* hi) const;
+  Cells CellsUnder(const unsigned short* lo, const unsigned short* hi) const {
+    return {lo[0] >> shiftX_, lo[2] >> shiftZ_, std::min(hi[0] >> shiftX_, cellsX_ - 1),
+            std::min(hi[2] >> shiftZ_, cellsZ_ - 1)};
+  }
   // Bullet's quantized overlap test, axis by axis, leaving at the first that parts them.
   static bool Meets(const unsigned short* lo, const unsigned short* hi, const btQuantizedBvhNode& leaf) {
     return !(lo[0] > leaf.m_quantizedAabbMax[0] || hi[0] < leaf.m_quantizedAabbMin[0] ||
