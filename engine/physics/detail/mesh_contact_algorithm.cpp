@@ -105,18 +105,19 @@ struct ReachFilter final : btTriangleCallback {
   }
 
   // The lowest and highest value of a·x over the shape (its margin included), `a` of unit length.
-  void Extent(const btVector3& a, btScalar& lo, btScalar& hi) const {
-    const btVector3 local = a * pose.getBasis();  // a in the shape's frame
+  SIMD_FORCE_INLINE void Extent(const btVector3& a, btScalar& lo, btScalar& hi) const {
     if (kind == Kind::Other) {
+      const btVector3 local = a * pose.getBasis();  // a in the shape's frame
       lo = a.dot(pose(shape->localGetSupportingVertex(-local)));
       hi = a.dot(pose(shape->localGetSupportingVertex(local)));
       return;
     }
     const btScalar centre = a.dot(pose.getOrigin());
-    const btScalar spread =
-        kind == Kind::Sphere
-            ? radius
-            : btFabs(local.x()) * half.x() + btFabs(local.y()) * half.y() + btFabs(local.z()) * half.z();
+    btScalar spread = radius;
+    if (kind == Kind::Box) {
+      const btVector3 local = a * pose.getBasis();
+      spread = btFabs(local.x()) * half.x() + btFabs(local.y()) * half.y() + btFabs(local.z()) * half.z();
+    }
     lo = centre - spread;
     hi = centre + spread;
   }

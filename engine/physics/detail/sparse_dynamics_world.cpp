@@ -125,10 +125,12 @@ const btAlignedObjectArray<btCollisionObject*>& SparseDynamicsWorld::Movable() {
   if (!movableDirty_) return movable_;
   movableDirty_ = false;
   movable_.resize(0);
+  movableBodies_ = 0;
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* o = m_collisionObjects[i];
     if (!o->isStaticObject()) {
       movable_.push_back(o);
+      if (btRigidBody::upcast(o) != nullptr) ++movableBodies_;
       continue;
     }
     // What Bullet's island passes leave on a static object every step; nothing else writes them.
@@ -158,14 +160,21 @@ void SparseDynamicsWorld::saveKinematicState(btScalar timeStep) {
   // bodies may not sleep at all, when Bullet's activation pass wakes every one of them.
   live_.resize(0);
   const bool sleeping = !gDisableDeactivation && gDeactivationTime != btScalar(0);
+  const btAlignedObjectArray<btCollisionObject*>& movable = Movable();
+  // When the movable bodies are the non-static ones, the awake kinematic ones are among the live
+  // ones and are brought up to date as they are picked out (each body's state is its own, so the
+  // order of the calls does not matter).
+  const bool bodiesAreMovable = movableBodies_ == m_nonStaticRigidBodies.size();
   for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
     btRigidBody* body = m_nonStaticRigidBodies[i];
     if (sleeping && body->isStaticOrKinematicObject() && body->getActivationState() == ISLAND_SLEEPING)
       continue;
     live_.push_back(body);
+    if (bodiesAreMovable && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+      body->saveKinematicState(timeStep);
   }
   liveValid_ = true;
-  const btAlignedObjectArray<btCollisionObject*>& movable = Movable();
+  if (bodiesAreMovable) return;
   for (int i = 0; i < movable.size(); ++i) {
     btRigidBody* body = btRigidBody::upcast(movable[i]);
     if (body != nullptr && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())

@@ -88,6 +88,7 @@ class SparseDynamicsWorld final : public btDiscreteDynamicsWorld {
   SparseIslandManager islands_;
   IslandBatcher batcher_;
   btAlignedObjectArray<btCollisionObject*> movable_;
+  int movableBodies_ = 0;  // the rigid bodies among them
   bool movableDirty_ = true;
   // The step's non-static bodies less those asleep and kinematic or static (a posed rider's parked
   // parts): on those, Bullet's per-body passes change nothing. Made as the step begins; valid until
