@@ -408,20 +408,21 @@ void Spline::BuildBounds() {
       group.radius = std::max(group.radius, glm::distance(group.center, block.center) + block.radius);
     }
   }
-  blockX_.resize(blocks_.size());
-  blockY_.resize(blocks_.size());
-  blockZ_.resize(blocks_.size());
-  blockRadius_.resize(blocks_.size());
+  // Three zeros past the end of each, so the last four can be read at once.
+  blockX_.assign(blocks_.size() + kPadding, 0.0f);
+  blockY_.assign(blocks_.size() + kPadding, 0.0f);
+  blockZ_.assign(blocks_.size() + kPadding, 0.0f);
+  blockRadius_.assign(blocks_.size() + kPadding, 0.0f);
   for (size_t b = 0; b < blocks_.size(); ++b) {
     blockX_[b] = blocks_[b].center.x;
     blockY_[b] = blocks_[b].center.y;
     blockZ_[b] = blocks_[b].center.z;
     blockRadius_[b] = blocks_[b].radius;
   }
-  groupX_.resize(groups_.size());
-  groupY_.resize(groups_.size());
-  groupZ_.resize(groups_.size());
-  groupRadius_.resize(groups_.size());
+  groupX_.assign(groups_.size() + kPadding, 0.0f);
+  groupY_.assign(groups_.size() + kPadding, 0.0f);
+  groupZ_.assign(groups_.size() + kPadding, 0.0f);
+  groupRadius_.assign(groups_.size() + kPadding, 0.0f);
   for (size_t g = 0; g < groups_.size(); ++g) {
     groupX_[g] = groups_[g].center.x;
     groupY_[g] = groups_[g].center.y;

@@ -166,6 +166,7 @@ class Spline {
   /// Rows of a block's tile: its nodes' x, y, z, its chords' x, y, z and 1 / squared length.
   static constexpr int kTileRows = 7;
   static constexpr int kTileFloats = kTileRows * kBlockIntervals;
+  static constexpr size_t kPadding = 3;  ///< zeros past the end of the per-block and per-group arrays
 
   void Build(const SplineSettings& settings);
   void BuildSegments();
@@ -207,7 +208,7 @@ class Spline {
   std::vector<Block> blocks_;  ///< spheres round kBlockIntervals intervals each
   std::vector<Block> groups_;  ///< spheres round kGroupBlocks blocks each
   /// The groups' centres and radii again, one array per coordinate, so a projection measures
-  /// four groups at a time.
+  /// four groups at a time (kPadding zeros past the end of each, and of the blocks' below).
   std::vector<float> groupX_, groupY_, groupZ_, groupRadius_;
   std::vector<float> blockX_, blockY_, blockZ_;  ///< the blocks' centres likewise
   std::vector<float> blockRadius_;               ///< and their radii

@@ -55,6 +55,11 @@ void Distances2(const Vector3& point, const float* x, const float* y, const floa
 }
 
 #if defined(__SSE2__)
+// All ones in the lanes below `count` (0..4), zeros above.
+__m128 LanesBelow(int count) {
+  return _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(count)));
+}
+
 // The least of four lanes holding no NaN and no negative zero (squared distances, positive sums,
 // infinity): then the least does not depend on the order it is taken in, so it is taken pairwise.
 float LeastLane(__m128 v) {
@@ -82,6 +87,8 @@ int FirstAt(const float* d2, int first, int last, float least, float& best) {
 
 // out[i] = squared distance from `point` to centre i (x[i], y[i], z[i]) for i in first..last, as
 // Distances2 measures them, and the first nearest as FirstNearest finds it over them, in one pass.
+// The last four are measured together: x, y and z are readable three past `last`, and `out` takes
+// those three too (their true distances; they are not looked at as part of this run).
 int NearestCentre(const Vector3& point, const float* x, const float* y, const float* z, int first, int last,
                   float* out, float& best) {
   int g = first;
@@ -90,19 +97,24 @@ int NearestCentre(const Vector3& point, const float* x, const float* y, const fl
   const __m128 px = _mm_set1_ps(point.x);
   const __m128 py = _mm_set1_ps(point.y);
   const __m128 pz = _mm_set1_ps(point.z);
-  __m128 lanes = _mm_set1_ps(kInfinity);
-  for (; g + 3 <= last; g += 4) {
+  const __m128 infinity = _mm_set1_ps(kInfinity);
+  __m128 lanes = infinity;
+  for (; g <= last; g += 4) {
     const __m128 dx = _mm_sub_ps(_mm_loadu_ps(x + g), px);
     const __m128 dy = _mm_sub_ps(_mm_loadu_ps(y + g), py);
     const __m128 dz = _mm_sub_ps(_mm_loadu_ps(z + g), pz);
     const __m128 xy = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-    const __m128 d2 = _mm_add_ps(xy, _mm_mul_ps(dz, dz));
+    __m128 d2 = _mm_add_ps(xy, _mm_mul_ps(dz, dz));
     _mm_storeu_ps(out + g, d2);
+    if (g + 3 > last) {
+      const __m128 in = LanesBelow(last - g + 1);
+      d2 = _mm_or_ps(_mm_and_ps(in, d2), _mm_andnot_ps(in, infinity));
+    }
     // The running minimum is the second operand: a NaN in the first is dropped.
     lanes = _mm_min_ps(d2, lanes);
   }
   least = LeastLane(lanes);
-#endif
+#else
   for (; g <= last; ++g) {
     const float dx = x[g] - point.x;
     const float dy = y[g] - point.y;
@@ -110,6 +122,7 @@ int NearestCentre(const Vector3& point, const float* x, const float* y, const fl
     out[g] = dx * dx + dy * dy + dz * dz;
     least = out[g] < least ? out[g] : least;
   }
+#endif
   return FirstAt(out, first, last, least, best);
 }
 
@@ -150,23 +163,26 @@ float LeastSum(const float* a, const float* b, int count) {
 }
 
 // Bit i set where d2[i] > (limit + radius[i])^2 does not hold (i < count <= 32): the spheres the
-// search would look into at this limit, as its own test picks them.
-unsigned NearSpheres(const float* d2, const float* radius, int count, float limit) {
+// search would look into at this limit, as its own test picks them. d2 and radius are read in
+// fours, up to three past `count` (those lanes are dropped).
+inline unsigned NearSpheres(const float* d2, const float* radius, int count, float limit) {
   unsigned near = 0;
   int i = 0;
 #if defined(__SSE2__)
   const __m128 lim = _mm_set1_ps(limit);
-  for (; i + 4 <= count; i += 4) {
+  for (; i < count; i += 4) {
     const __m128 reach = _mm_add_ps(lim, _mm_loadu_ps(radius + i));
     const __m128 far = _mm_cmpgt_ps(_mm_loadu_ps(d2 + i), _mm_mul_ps(reach, reach));
     near |= static_cast<unsigned>(~_mm_movemask_ps(far) & 0xf) << i;
   }
-#endif
+  return count >= 32 ? near : near & ((1u << count) - 1u);
+#else
   for (; i < count; ++i) {
     const float reach = limit + radius[i];
     if (!(d2[i] > reach * reach)) near |= 1u << i;
   }
   return near;
+#endif
 }
 
 // Bit i set where chord[i] - slack[i] > limit does not hold (i < count <= 32): the chords the
@@ -428,12 +444,13 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
 
   // Squared distances to the groups and the chord distances of the nearest block are kept from the
   // first pass for the second: the same values, once.
-  float groupDistance2[kCachedGroups];
+  float groupDistance2[kCachedGroups + kPadding];
   const bool groupsCached = static_cast<int>(groups_.size()) <= kCachedGroups;
   float nearChord[kBlockIntervals];
-  float nearBlockDistance2[kGroupBlocks];  // the blocks of the nearest group, in the window
-  float blockDistance2[kGroupBlocks];      // the blocks of the group being looked at
-  float chordDistance[kBlockIntervals];    // the chords of the block being looked at
+  // The blocks of the nearest group in the window, and of the group being looked at; read in fours.
+  float nearBlockDistance2[kGroupBlocks + kPadding] = {};
+  float blockDistance2[kGroupBlocks + kPadding] = {};
+  float chordDistance[kBlockIntervals];  // the chords of the block being looked at
 
   // An upper bound on the answer from the chords of one block near the point: the block wholly in
   // the window nearest to it within the nearest group, else within the whole window; a window
@@ -511,7 +528,7 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
   double best = kInfinity;
   auto limit = [&] { return std::min(bound, static_cast<float>(best)); };
   Where where{ranges[0].first, ranges[0].cutStart ? ranges[0].uStart : nodes[ranges[0].first].u, 0.0f};
-  float chunkDistance2[32];  // a run of groups' squared distances when they are not kept
+  float chunkDistance2[32 + kPadding];  // a run of groups' squared distances when they are not kept
   for (int r = 0; r < rangeCount; ++r) {
     const Range& range = ranges[r];
     const int rangeFirst = rangeFirstBlock(range);
@@ -525,6 +542,7 @@ SplineSample Spline::ProjectRange(const Vector3& point, const Range* ranges, int
       if (!groupsCached) {
         Distances2(point, groupX_.data(), groupY_.data(), groupZ_.data(), chunk, chunk + count - 1,
                    chunkDistance2);
+        std::fill(chunkDistance2 + count, chunkDistance2 + count + kPadding, 0.0f);
         chunkD2 = chunkDistance2;
       }
       for (unsigned nearGroups = NearSpheres(chunkD2, groupRadius_.data() + chunk, count, limit());
