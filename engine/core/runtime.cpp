@@ -358,7 +358,8 @@ void Runtime::RemoveFromSteps(Component* c) {
   if (c->steps_ & kStepApplication) RemoveFrom(application_.items, c, application_.dirty);
 }
 
-void Runtime::RunStep(StepList& list, std::uint32_t /*flag*/, void (Component::*method)()) {
+template <void (Component::*Method)()>
+void Runtime::RunStep(StepList& list) {
   ++walkDepth_;
   // Components started during the walk were inserted by RunStarts only, never here.
   const std::size_t n = list.items.size();
@@ -368,7 +369,7 @@ void Runtime::RunStep(StepList& list, std::uint32_t /*flag*/, void (Component::*
     const GameObject* go = c->gameObject_;
     if (!go->activeInHierarchy_ || go->destroyQueued_) continue;
     try {
-      (c->*method)();
+      (c->*Method)();
     } catch (const std::exception& e) {
       Log::Error("Exception in " + c->gameObject().name() + "/" + c->TypeName() + ": " + e.what());
     } catch (...) {
@@ -381,7 +382,7 @@ void Runtime::RunStep(StepList& list, std::uint32_t /*flag*/, void (Component::*
 void Runtime::FixedStep() {
   time_.inFixedStep = true;
   time_.fixedTime += time_.fixedDeltaTime;
-  RunStep(fixedUpdates_, kStepFixedUpdate, &Component::FixedUpdate);
+  RunStep<&Component::FixedUpdate>(fixedUpdates_);
   ++walkDepth_;
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->PhysicsStep(time_.fixedDeltaTime);
   --walkDepth_;
@@ -416,12 +417,12 @@ void Runtime::Tick() {
   }
 
   // 4. Update, routines, tweens, late update.
-  RunStep(updates_, kStepUpdate, &Component::Update);
+  RunStep<&Component::Update>(updates_);
   ++walkDepth_;
   routines_.ResumeFrame(time_.time, time_.realtimeSinceStartup, time_.frameCount);
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->Tweens();
   --walkDepth_;
-  RunStep(lateUpdates_, kStepLateUpdate, &Component::LateUpdate);
+  RunStep<&Component::LateUpdate>(lateUpdates_);
 
   // 5. Drawing, end of frame, destroys.
   ++walkDepth_;

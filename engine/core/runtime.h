@@ -155,7 +155,9 @@ class Runtime {
   void RunStarts();
   void InsertInSteps(Component* c);
   void RemoveFromSteps(Component* c);
-  void RunStep(StepList& list, std::uint32_t flag, void (Component::*method)());
+  // The callback is a template argument: a plain virtual call per component, not a member pointer.
+  template <void (Component::*Method)()>
+  void RunStep(StepList& list);
   void FixedStep();
   void FlushDestroys();
   void DestroyObjectNow(GameObject* go);

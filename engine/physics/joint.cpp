@@ -123,6 +123,11 @@ struct JointState final : JointHook {
       if (constraint->isEnabled() != held) constraint->setEnabled(held);
       return;
     }
+    Build();
+  }
+
+  // Out of line: every step of a race finds the constraint built.
+  [[gnu::noinline]] void Build() {
     if (world == nullptr) return;
     const Rigidbody* a = owner.GetComponent<Rigidbody>();
     if (a == nullptr) {
@@ -206,7 +211,10 @@ void Joint::OnDisable() {
 }
 
 void Joint::FixedUpdate() {
-  if (state_->world != nullptr) return;
+  if (state_->world == nullptr) JoinLate();  // joined, every step of a race
+}
+
+void Joint::JoinLate() {
   if (PhysicsWorld* w = PhysicsWorld::For(gameObject().runtime())) state_->Join(*w);
 }
 

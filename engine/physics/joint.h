@@ -70,6 +70,8 @@ class Joint : public Component {
  protected:
   Joint();
   void VisitJointFields(engine::Fields& f);
+  /// FixedUpdate's rare case, out of line.
+  [[gnu::noinline]] void JoinLate();
   /// The joint's frame in this object's local space: a rotation whose axes the kind's constraint
   /// reads (the primary axis built from `axis`).
   virtual Quaternion LocalFrame() const = 0;
