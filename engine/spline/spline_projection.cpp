@@ -175,7 +175,8 @@ inline unsigned NearSpheres(const float* d2, const float* radius, int count, flo
     const __m128 far = _mm_cmpgt_ps(_mm_loadu_ps(d2 + i), _mm_mul_ps(reach, reach));
     near |= static_cast<unsigned>(~_mm_movemask_ps(far) & 0xf) << i;
   }
-  return count >= 32 ? near : near & ((1u << count) - 1u);
+  // No lane was set for an empty run (count <= 0).
+  return count <= 0 || count >= 32 ? near : near & ((1u << count) - 1u);
 #else
   for (; i < count; ++i) {
     const float reach = limit + radius[i];
