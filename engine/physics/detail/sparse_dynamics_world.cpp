@@ -1,5 +1,6 @@
 #include "engine/physics/detail/sparse_dynamics_world.h"
 
+#include "engine/physics/detail/island_pass.h"
 #include "engine/physics/detail/quiet_solve.h"
 
 namespace engine::detail {
@@ -21,6 +22,13 @@ struct ByIsland {
 };
 
 bool quietSolve = true;
+bool keyedIslands = true;
+
+// A manifold's island: its first body's, or its second's when the first is in none (Bullet's rule).
+int IslandOf(const btPersistentManifold& m) {
+  const int a = m.getBody0()->getIslandTag();
+  return a >= 0 ? a : m.getBody1()->getIslandTag();
+}
 
 // What the loading of the world's objects holds at most; the lists grow past it only once.
 constexpr int kMovableCapacity = 256;
@@ -35,7 +43,21 @@ bool QuietSolveInUse() {
   return quietSolve;
 }
 
+void UseKeyedIslandPass(bool on) {
+  keyedIslands = on;
+}
+
+bool KeyedIslandPassInUse() {
+  return keyedIslands;
+}
+
 // ---- islands -----------------------------------------------------------------------------------
+
+SparseIslandManager::SparseIslandManager(SparseDynamicsWorld& world) : world_(world) {
+  keyed_.reserve(kMovableCapacity);
+  sorted_.reserve(kMovableCapacity);
+  bodies_.reserve(kMovableCapacity);
+}
 
 void SparseIslandManager::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
   const btAlignedObjectArray<btCollisionObject*>& movable = world_.Movable();
@@ -65,6 +87,101 @@ void SparseIslandManager::storeIslandActivationState(btCollisionWorld* /*world*/
       o->setIslandTag(-1);
       o->setCompanionId(-2);
     }
+  }
+}
+
+void SparseIslandManager::BuildAndProcessIslands(btDispatcher* dispatcher, btCollisionWorld* world,
+                                                 IslandCallback* callback) {
+  // Bullet's deterministic order sorts on more than the island: its own pass does that.
+  if (world->getDispatchInfo().m_deterministicOverlappingPairs) {
+    buildAndProcessIslands(dispatcher, world, callback);
+    return;
+  }
+  btCollisionObjectArray& objects = world->getCollisionObjectArray();
+  btUnionFind& islands = getUnionFind();
+
+  // Bullet's buildIslands: an island whose bodies all sleep is put to sleep, the others woken.
+  islands.sortIslands();
+  const int numElem = islands.getNumElements();
+  int endIsland = 1;
+  for (int start = 0; start < numElem; start = endIsland) {
+    const int islandId = islands.getElement(start).m_id;
+    for (endIsland = start + 1; endIsland < numElem && islands.getElement(endIsland).m_id == islandId;
+         ++endIsland) {
+    }
+    bool allSleeping = true;
+    for (int idx = start; idx < endIsland; ++idx) {
+      const btCollisionObject* o = objects[islands.getElement(idx).m_sz];
+      if (o->getIslandTag() == islandId &&
+          (o->getActivationState() == ACTIVE_TAG || o->getActivationState() == DISABLE_DEACTIVATION)) {
+        allSleeping = false;
+        break;
+      }
+    }
+    for (int idx = start; idx < endIsland; ++idx) {
+      btCollisionObject* o = objects[islands.getElement(idx).m_sz];
+      if (o->getIslandTag() != islandId) continue;
+      if (allSleeping) {
+        o->setActivationState(ISLAND_SLEEPING);
+      } else if (o->getActivationState() == ISLAND_SLEEPING) {
+        o->setActivationState(WANTS_DEACTIVATION);
+        o->setDeactivationTime(0.f);
+      }
+    }
+  }
+  // The manifolds of awake bodies that need a response; a kinematic body wakes what it touches.
+  keyed_.resize(0);
+  const int maxManifolds = dispatcher->getNumManifolds();
+  for (int i = 0; i < maxManifolds; ++i) {
+    btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+    const btCollisionObject* o0 = manifold->getBody0();
+    const btCollisionObject* o1 = manifold->getBody1();
+    if (!((o0 != nullptr && o0->getActivationState() != ISLAND_SLEEPING) ||
+          (o1 != nullptr && o1->getActivationState() != ISLAND_SLEEPING)))
+      continue;
+    if (o0->isKinematicObject() && o0->getActivationState() != ISLAND_SLEEPING && o0->hasContactResponse())
+      o1->activate();
+    if (o1->isKinematicObject() && o1->getActivationState() != ISLAND_SLEEPING && o1->hasContactResponse())
+      o0->activate();
+    if (getSplitIslands() && dispatcher->needsResponse(o0, o1))
+      keyed_.push_back(KeyedManifold{IslandOf(*manifold), manifold});
+  }
+
+  // Bullet's processIslands.
+  if (!getSplitIslands()) {
+    callback->processIsland(&objects[0], objects.size(), dispatcher->getInternalManifoldPointer(),
+                            maxManifolds, -1);
+    return;
+  }
+  // The same quick sort on the same comparisons: the same order, equal islands included.
+  keyed_.quickSort([](const KeyedManifold& l, const KeyedManifold& r) { return l.island < r.island; });
+  const int numManifolds = keyed_.size();
+  sorted_.resize(numManifolds);
+  for (int i = 0; i < numManifolds; ++i) sorted_[i] = keyed_[i].manifold;
+  int startManifold = 0;
+  int endManifold = 1;
+  for (int start = 0; start < numElem; start = endIsland) {
+    const int islandId = islands.getElement(start).m_id;
+    bool islandSleeping = true;
+    for (endIsland = start; endIsland < numElem && islands.getElement(endIsland).m_id == islandId;
+         ++endIsland) {
+      btCollisionObject* o = objects[islands.getElement(endIsland).m_sz];
+      bodies_.push_back(o);
+      if (o->isActive()) islandSleeping = false;
+    }
+    int numIslandManifolds = 0;
+    btPersistentManifold** first = nullptr;
+    if (startManifold < numManifolds && keyed_[startManifold].island == islandId) {
+      first = &sorted_[startManifold];
+      for (endManifold = startManifold + 1;
+           endManifold < numManifolds && keyed_[endManifold].island == islandId; ++endManifold) {
+      }
+      numIslandManifolds = endManifold - startManifold;
+    }
+    if (!islandSleeping)
+      callback->processIsland(&bodies_[0], bodies_.size(), first, numIslandManifolds, islandId);
+    if (numIslandManifolds != 0) startManifold = endManifold;
+    bodies_.resize(0);
   }
 }
 
@@ -285,7 +402,10 @@ void SparseDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
   batcher_.manifolds.resize(0);
   batcher_.constraints.resize(0);
   m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
-  m_islandManager->buildAndProcessIslands(getDispatcher(), this, &batcher_);
+  if (keyedIslands)
+    islands_.BuildAndProcessIslands(getDispatcher(), this, &batcher_);
+  else
+    m_islandManager->buildAndProcessIslands(getDispatcher(), this, &batcher_);
   batcher_.Flush();
   m_constraintSolver->allSolved(info, m_debugDrawer);
 }

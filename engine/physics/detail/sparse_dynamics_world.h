@@ -15,12 +15,24 @@ class SparseDynamicsWorld;
 /// tag and companion id Bullet gives them every step, set once when they join).
 class SparseIslandManager final : public btSimulationIslandManager {
  public:
-  explicit SparseIslandManager(SparseDynamicsWorld& world) : world_(world) {}
+  explicit SparseIslandManager(SparseDynamicsWorld& world);
   void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
   void storeIslandActivationState(btCollisionWorld* world) override;
 
+  /// Bullet's buildAndProcessIslands, step for step, with each manifold's island read once for
+  /// the sort (the same sort, so the same order).
+  void BuildAndProcessIslands(btDispatcher* dispatcher, btCollisionWorld* world, IslandCallback* callback);
+
  private:
+  struct KeyedManifold {
+    int island;
+    btPersistentManifold* manifold;
+  };
+
   SparseDynamicsWorld& world_;
+  btAlignedObjectArray<KeyedManifold> keyed_;
+  btAlignedObjectArray<btPersistentManifold*> sorted_;
+  btAlignedObjectArray<btCollisionObject*> bodies_;
 };
 
 class SparseDynamicsWorld final : public btDiscreteDynamicsWorld {
