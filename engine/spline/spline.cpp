@@ -244,11 +244,6 @@ void Spline::BuildTable(float spacing) {
   length_ = end.distance;
 }
 
-float Spline::IntervalEndU(int interval) const {
-  const Node& next = nodes_[static_cast<size_t>(interval) + 1];
-  return next.segment == nodes_[static_cast<size_t>(interval)].segment ? next.u : 1.0f;
-}
-
 Vector3 Spline::Forward(int segment, float u) const {
   const Segment& s = segments_[static_cast<size_t>(segment)];
   Vector3 v = SegmentVelocity(s, u);

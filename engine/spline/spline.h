@@ -175,7 +175,11 @@ class Spline {
   void BuildBounds();
 
   int IntervalCount() const { return static_cast<int>(nodes_.size()) - 1; }
-  float IntervalEndU(int interval) const;
+  /// Parameter at the end of an interval: the next node's, or 1 where the next node starts a span.
+  float IntervalEndU(int interval) const {
+    const Node& next = nodes_[static_cast<size_t>(interval) + 1];
+    return next.segment == nodes_[static_cast<size_t>(interval)].segment ? next.u : 1.0f;
+  }
   Vector3 SegmentPosition(const Segment& s, float u) const { return ((s.a * u + s.b) * u + s.c) * u + s.d; }
   Vector3 SegmentVelocity(const Segment& s, float u) const { return (3.0f * s.a * u + 2.0f * s.b) * u + s.c; }
   float SegmentArcLength(const Segment& s, float u0, float u1) const;
