@@ -194,14 +194,24 @@ void Animator::Advance(float deltaTime) {
     if (controller_->FindState(t.to) != nullptr) Enter(t.to, 0.0);
     break;
   }
-  const AnimatorState* s = controller_->FindState(state_);
+  const std::uint64_t revision = controller_->revision();
+  if (lookup_.controller != controller_.get() || lookup_.revision != revision ||
+      lookup_.entries != entries_) {
+    // By name, through every state and clip: once per state entered.
+    lookup_.controller = controller_.get();
+    lookup_.revision = revision;
+    lookup_.entries = entries_;
+    lookup_.state = controller_->FindState(state_);
+    lookup_.clip = lookup_.state != nullptr ? controller_->FindClip(lookup_.state->clip) : nullptr;
+  }
+  const AnimatorState* s = lookup_.state;
   if (s == nullptr) return;
   const double step = static_cast<double>(std::max(0.0f, deltaTime)) * speed * s->speed;
   const double from = stateTime_;
   stateTime_ += std::max(0.0, step);
   const bool inclusive = freshState_;
   freshState_ = false;
-  const AnimationClip* clip = controller_->FindClip(s->clip);
+  const AnimationClip* clip = lookup_.clip;
   if (clip == nullptr) return;
   const std::uint64_t entered = entries_;
   FireEvents(*clip, from, stateTime_, inclusive);

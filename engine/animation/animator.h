@@ -118,6 +118,16 @@ class Animator final : public Component {
   std::int64_t updates_ = 0;
   std::uint64_t parametersVersion_ = 0;
   std::uint64_t entries_ = 0;  // states entered, so an advance sees a callback's Play
+  // The current state and its clip as last looked up: kept while the same controller, unchanged
+  // (its revision), plays the same entry of a state.
+  struct Lookup {
+    const RuntimeAnimatorController* controller = nullptr;
+    std::uint64_t revision = 0;
+    std::uint64_t entries = 0;
+    const AnimatorState* state = nullptr;
+    const AnimationClip* clip = nullptr;
+  };
+  Lookup lookup_;
 };
 
 }  // namespace engine

@@ -20,27 +20,32 @@ const AnimatorState* RuntimeAnimatorController::FindState(std::string_view state
 AnimatorController& AnimatorController::AddParameter(std::string name, AnimatorParameterType type,
                                                      float defaultValue) {
   parameters_.push_back({std::move(name), type, defaultValue});
+  ++revision_;
   return *this;
 }
 
 AnimatorController& AnimatorController::AddState(AnimatorState state) {
   if (states_.empty() && defaultState_.empty()) defaultState_ = state.name;
   states_.push_back(std::move(state));
+  ++revision_;
   return *this;
 }
 
 AnimatorController& AnimatorController::AddTransition(AnimatorTransition transition) {
   transitions_.push_back(std::move(transition));
+  ++revision_;
   return *this;
 }
 
 AnimatorController& AnimatorController::AddClip(AnimationClipPtr clip) {
   if (clip) clips_.push_back(std::move(clip));
+  ++revision_;
   return *this;
 }
 
 AnimatorController& AnimatorController::SetDefaultState(std::string stateName) {
   defaultState_ = std::move(stateName);
+  ++revision_;
   return *this;
 }
 
@@ -57,6 +62,7 @@ AnimatorOverrideController::AnimatorOverrideController(std::shared_ptr<const Run
 
 bool AnimatorOverrideController::SetOverride(std::string_view originalName, AnimationClipPtr clip) {
   if (base_->FindClip(originalName) == nullptr) return false;
+  ++revision_;
   for (auto it = overrides_.begin(); it != overrides_.end(); ++it) {
     if (it->original == originalName) {
       if (clip)

@@ -3,6 +3,7 @@
 // (with defaults), the states (each playing one clip at a speed, optionally moving on to a next
 // state when a non-looping clip ends) and trigger transitions. An AnimatorOverrideController plays
 // another controller's states with some of its clips replaced by name.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,9 @@ class RuntimeAnimatorController {
   virtual const std::string& defaultState() const = 0;
   /// The clip played under `clipName` (an override's replacement if any); nullptr if none.
   virtual const AnimationClip* FindClip(std::string_view clipName) const = 0;
+  /// Moves on whenever the controller (or a controller it reads) changes: what FindState and
+  /// FindClip return may be kept until then.
+  virtual std::uint64_t revision() const = 0;
 
   const AnimatorState* FindState(std::string_view stateName) const;
 };
@@ -75,6 +79,7 @@ class AnimatorController final : public RuntimeAnimatorController {
   const std::vector<AnimatorTransition>& transitions() const override { return transitions_; }
   const std::string& defaultState() const override { return defaultState_; }
   const AnimationClip* FindClip(std::string_view clipName) const override;
+  std::uint64_t revision() const override { return revision_; }
 
  private:
   std::string name_;
@@ -83,6 +88,7 @@ class AnimatorController final : public RuntimeAnimatorController {
   std::vector<AnimatorTransition> transitions_;
   std::vector<AnimationClipPtr> clips_;
   std::string defaultState_;
+  std::uint64_t revision_ = 0;
 };
 
 /// Another controller with some clips replaced: everything else is the base's.
@@ -104,6 +110,8 @@ class AnimatorOverrideController final : public RuntimeAnimatorController {
   const std::vector<AnimatorTransition>& transitions() const override { return base_->transitions(); }
   const std::string& defaultState() const override { return base_->defaultState(); }
   const AnimationClip* FindClip(std::string_view clipName) const override;
+  // Both only ever grow, so their sum moves on whenever either does.
+  std::uint64_t revision() const override { return revision_ + base_->revision(); }
 
  private:
   struct Override {
@@ -112,6 +120,7 @@ class AnimatorOverrideController final : public RuntimeAnimatorController {
   };
   std::shared_ptr<const RuntimeAnimatorController> base_;
   std::vector<Override> overrides_;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace engine

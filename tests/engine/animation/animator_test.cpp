@@ -180,6 +180,42 @@ TEST_F(AnimatorTest, AnOverrideReplacesClipsByName) {
   EXPECT_TRUE(animator->HasParameter("lean"));
 }
 
+TEST_F(AnimatorTest, AControllerChangedWhilePlayingIsFollowedFromTheNextFrame) {
+  RegisterReceiver();
+  auto* receiver = go->AddComponent<Receiver>();
+  auto c = std::make_shared<AnimatorController>();
+  c->SetDefaultState("Ride");
+  animator->SetController(c);
+  runtime.RunFrames(30);
+  EXPECT_EQ(animator->stateTime(), 0.0f) << "no such state yet";
+  c->AddState({"Ride", "Loop", 1.0f, ""});
+  runtime.RunFrames(30);
+  EXPECT_NEAR(animator->stateTime(), 0.5f, 1e-4f);
+  EXPECT_TRUE(receiver->calls.empty()) << "no such clip yet";
+  c->AddClip(AnimationClip::Make("Loop", 1.0f, true, {{0.75f, "OnStep", {}}}));
+  runtime.RunFrames(30);
+  EXPECT_EQ(receiver->calls, (std::vector<std::string>{"step@75"}));
+
+  // An override in front of it, given a clip while playing.
+  auto over = std::make_shared<AnimatorOverrideController>(c);
+  animator->SetController(over);
+  receiver->calls.clear();
+  runtime.RunFrames(30);  // to 0.5 s: the base clip's event is still ahead
+  EXPECT_TRUE(receiver->calls.empty());
+  CallArgument seven;
+  seven.kind = CallArgument::Kind::Float;
+  seven.floatValue = 7.0f;
+  ASSERT_TRUE(
+      over->SetOverride("Loop", AnimationClip::Make("Other", 1.0f, true, {{0.6f, "OnValue", seven}})));
+  runtime.RunFrames(30);  // to 1 s on the replacement
+  EXPECT_EQ(receiver->calls, (std::vector<std::string>{"value 7"}));
+  // Back to the base's clip, which has moved on since: its event at 0.75 s comes round again.
+  ASSERT_TRUE(over->SetOverride("Loop", nullptr));
+  receiver->calls.clear();
+  runtime.RunFrames(60);
+  EXPECT_EQ(receiver->calls, (std::vector<std::string>{"step@195"}));
+}
+
 TEST_F(AnimatorTest, PlayEntersAStateAtAPosition) {
   animator->SetController(RiderController());
   animator->Play("Lie", 0.5f);
