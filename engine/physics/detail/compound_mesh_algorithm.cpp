@@ -88,13 +88,15 @@ struct PartCallback final : btDbvt::ICollide {
   btPersistentManifold* sharedManifold;
   btVector3 meshMin;
   btVector3 meshMax;
-  PartPose* poses;  // kKeptParts of them
+  PartPose* poses;                      // kKeptParts of them
+  MeshContactAlgorithm* const* passes;  // kKeptParts of them
   const TriangleProbe& probe;
 
   PartCallback(const btCollisionObjectWrapper* compoundWrap, const btCollisionObjectWrapper* meshWrap,
                btDispatcher* d, const btDispatcherInfo& dispatchInfo, btManifoldResult* out,
                btCollisionAlgorithm** childAlgorithms, btPersistentManifold* manifold, const btVector3& lo,
-               const btVector3& hi, PartPose* kept, const TriangleProbe& triangles)
+               const btVector3& hi, PartPose* kept, MeshContactAlgorithm* const* partPasses,
+               const TriangleProbe& triangles)
       : compound(compoundWrap),
         mesh(meshWrap),
         dispatcher(d),
@@ -105,6 +107,7 @@ struct PartCallback final : btDbvt::ICollide {
         meshMin(lo),
         meshMax(hi),
         poses(kept),
+        passes(partPasses),
         probe(triangles) {}
 
   void Process(const btDbvtNode* leaf) override {
@@ -126,7 +129,8 @@ struct PartCallback final : btDbvt::ICollide {
     if (!TestAabbAgainstAabb2(kept.lo, kept.hi, meshMin, meshMax)) return;
     // The part's own pass would leave at once, changing nothing (see MeshContactAlgorithm): its
     // bounds there are these.
-    if (MeshContactAlgorithm* pass = MeshContactAlgorithm::Of(algorithms[index]);
+    if (const MeshContactAlgorithm* pass =
+            index < kKeptParts ? passes[index] : MeshContactAlgorithm::Of(algorithms[index]);
         pass != nullptr && pass->HoldsNoPoint() && probe.NoneNear(kept.lo, kept.hi)) {
       CountIdlePass();
       return;
@@ -192,8 +196,21 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   // Every part's manifold with points is refreshed first, as Bullet does.
   btManifoldArray& manifolds = scratch_->manifolds;
   manifolds.resize(0);
+  MeshContactAlgorithm* passes[kKeptParts] = {};
   for (int i = 0; i < parts; ++i) {
     if (m_childCollisionAlgorithms[i] == nullptr) continue;
+    MeshContactAlgorithm* pass = MeshContactAlgorithm::Of(m_childCollisionAlgorithms[i]);
+    if (i < kKeptParts) passes[i] = pass;
+    if (pass != nullptr) {
+      // Its one manifold, as its getAllContactManifolds hands it out.
+      btPersistentManifold* manifold = pass->Manifold();
+      if (manifold != nullptr && manifold->getNumContacts() != 0) {
+        result->setPersistentManifold(manifold);
+        result->refreshContactPoints();
+        result->setPersistentManifold(nullptr);
+      }
+      continue;
+    }
     m_childCollisionAlgorithms[i]->getAllContactManifolds(manifolds);
     for (int m = 0; m < manifolds.size(); ++m) {
       if (manifolds[m]->getNumContacts() == 0) continue;
@@ -209,12 +226,12 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   btVector3 meshMax;
   MeshBounds(*meshWrap, probe, meshMin, meshMax);
   PartPose poses[kKeptParts];
-  if (parts <= kKeptParts && Quiet(compoundWrap, meshWrap, meshMin, meshMax, probe, poses)) {
+  if (parts <= kKeptParts && Quiet(compoundWrap, meshWrap, meshMin, meshMax, probe, poses, passes)) {
     CountQuietCompoundPass();
     return;
   }
   PartCallback callback(compoundWrap, meshWrap, m_dispatcher, info, result, &m_childCollisionAlgorithms[0],
-                        m_sharedManifold, meshMin, meshMax, poses, probe);
+                        m_sharedManifold, meshMin, meshMax, poses, passes, probe);
   if (const btDbvt* tree = compound->getDynamicAabbTree()) {
     const btTransform meshInCompound =
         compoundWrap->getWorldTransform().inverse() * meshWrap->getWorldTransform();
@@ -248,8 +265,8 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* bod
 // Which parts Bullet's tree walk would visit does not matter then: each part's step is a no-op.
 bool CompoundMeshAlgorithm::Quiet(const btCollisionObjectWrapper* compoundWrap,
                                   const btCollisionObjectWrapper* meshWrap, const btVector3& meshMin,
-                                  const btVector3& meshMax, const TriangleProbe& probe,
-                                  PartPose* poses) const {
+                                  const btVector3& meshMax, const TriangleProbe& probe, PartPose* poses,
+                                  MeshContactAlgorithm* const* passes) const {
   // Convex parts' passes against a mesh are MeshContactAlgorithm's (registered with this pass).
   const auto* compound = static_cast<const btCompoundShape*>(compoundWrap->getCollisionShape());
   const int parts = m_childCollisionAlgorithms.size();
@@ -277,7 +294,7 @@ bool CompoundMeshAlgorithm::Quiet(const btCollisionObjectWrapper* compoundWrap,
     // Every part's bounds meet the mesh's, so every part's pass runs, and leaves at once if the
     // part has one and it holds no point.
     for (int i = 0; i < parts; ++i) {
-      const MeshContactAlgorithm* pass = MeshContactAlgorithm::Of(m_childCollisionAlgorithms[i]);
+      const MeshContactAlgorithm* pass = passes[i];
       if (pass == nullptr || !pass->HoldsNoPoint()) return false;
     }
     return true;
@@ -296,7 +313,7 @@ bool CompoundMeshAlgorithm::Quiet(const btCollisionObjectWrapper* compoundWrap,
         !gCompoundChildShapePairCallback(meshWrap->getCollisionShape(), compound->getChildShape(i)))
       continue;
     if (algorithm == nullptr) return false;  // it would get a pass
-    const MeshContactAlgorithm* pass = MeshContactAlgorithm::Of(algorithm);
+    const MeshContactAlgorithm* pass = passes[i];
     if (pass == nullptr || !pass->HoldsNoPoint()) return false;
     if (nearCompound() && !probe.NoneNear(pose.lo, pose.hi)) return false;
   }

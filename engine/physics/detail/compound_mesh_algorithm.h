@@ -12,6 +12,7 @@
 
 namespace engine::detail {
 
+class MeshContactAlgorithm;
 class TriangleProbe;
 
 /// Scratch space shared by the passes of one world (one runs at a time), sized up front.
@@ -46,9 +47,10 @@ class CompoundMeshAlgorithm final : public btCompoundCollisionAlgorithm {
 
   /// Whether the whole pass can be left, changing nothing (see the definition). Fills in the
   /// poses it works out (`poses` holds kKeptParts).
+  /// `passes` holds each part's pass as a MeshContactAlgorithm (or nullptr), kKeptParts of them.
   bool Quiet(const btCollisionObjectWrapper* compoundWrap, const btCollisionObjectWrapper* meshWrap,
-             const btVector3& meshMin, const btVector3& meshMax, const TriangleProbe& probe,
-             PartPose* poses) const;
+             const btVector3& meshMin, const btVector3& meshMax, const TriangleProbe& probe, PartPose* poses,
+             MeshContactAlgorithm* const* passes) const;
 
   struct CreateFunc final : btCollisionAlgorithmCreateFunc {
     CreateFunc(bool swapped, CompoundScratch* space) : scratch(space) { m_swapped = swapped; }

@@ -37,6 +37,8 @@ class MeshContactAlgorithm final : public btActivatingCollisionAlgorithm {
   static MeshContactAlgorithm* Of(btCollisionAlgorithm* algorithm);
   /// Whether the pair's manifold holds no contact point now.
   bool HoldsNoPoint() const { return triangles_.m_manifoldPtr->getNumContacts() == 0; }
+  /// The pair's manifold (what getAllContactManifolds hands out).
+  btPersistentManifold* Manifold() const { return triangles_.m_manifoldPtr; }
 
   /// Makes the pass in the dispatcher's algorithm pool; one for each order of the two shapes.
   struct CreateFunc final : btCollisionAlgorithmCreateFunc {
