@@ -127,7 +127,14 @@ void ParticleSystem::Simulate(float seconds) {
 void ParticleSystem::Update() {
   if (paused_) return;
   const float dt = useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime();
-  Advance(static_cast<double>(dt) * simulationSpeed);
+  const double seconds = static_cast<double>(dt) * simulationSpeed;
+  if (!playing_ && births_.empty()) {
+    // Stopped with nothing alive (most systems, most frames): only the clock moves, as Advance
+    // would move it.
+    if (seconds > 0.0) clock_ += seconds;
+    return;
+  }
+  Advance(seconds);
 }
 
 void ParticleSystem::Born(int count) {

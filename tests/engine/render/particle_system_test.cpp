@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/core/time.h"
@@ -144,6 +147,42 @@ TEST_F(ParticleSystemTest, GameTimeUnscaledTimePauseAndManualSteps) {
   EXPECT_EQ(game->emittedCount(), 5);
   game->Emit(3);
   EXPECT_EQ(game->particleCount(), 8);
+}
+
+TEST_F(ParticleSystemTest, AStoppedSystemsFramesKeepItsClockAsStepsByHandDo) {
+  // `framed` idles through frames (stopped, with nothing alive, most of the time); `stepped` is
+  // never updated by frames and takes the same times by hand. Their births land on the same clock.
+  ParticleSystem* framed = Make(false);
+  ParticleSystem* stepped = Make(false);
+  framed->gameObject().SetActive(true);
+  std::vector<int> counts;
+  for (int frame = 1; frame <= 120; ++frame) {
+    if (frame == 5 || frame == 50) {
+      framed->Emit(2);
+      stepped->Emit(2);
+    }
+    if (frame == 90) {
+      framed->Play();
+      stepped->Play();
+    }
+    runtime.Tick();
+    stepped->Simulate(Time::DeltaTime());
+    EXPECT_EQ(framed->particleCount(), stepped->particleCount()) << "frame " << frame;
+    counts.push_back(framed->particleCount());
+  }
+  EXPECT_GT(framed->emittedCount(), 4);
+  const auto a = framed->birthTimes();
+  const auto b = stepped->birthTimes();
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_FALSE(a.empty());
+  for (std::size_t i = 0; i < a.size(); ++i)
+    EXPECT_EQ(std::memcmp(&a[i], &b[i], sizeof(double)), 0)
+        << "birth " << i << ": " << a[i] << " vs " << b[i];
+  // Each pair emitted lives half a second (30 frames), then the system idles empty again.
+  EXPECT_EQ(counts[9], 2);
+  EXPECT_EQ(counts[42], 0);
+  EXPECT_EQ(counts[60], 2);
+  EXPECT_EQ(counts[85], 0);
 }
 
 TEST_F(ParticleSystemTest, TheSameSettingsGiveTheSameCounts) {
