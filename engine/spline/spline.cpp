@@ -322,6 +322,7 @@ void Spline::BuildBounds() {
   const int intervals = IntervalCount();
   bucketLength_ = length_ / static_cast<float>(intervals);
   buckets_.assign(static_cast<size_t>(intervals), 0);
+  lastBucket_ = static_cast<float>(buckets_.size() - 1);
   int j = 0;
   for (int k = 0; k < intervals; ++k) {
     const float start = bucketLength_ * static_cast<float>(k);

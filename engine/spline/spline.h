@@ -218,6 +218,7 @@ class Spline {
   std::vector<float> blockRadius_;               ///< and their radii
   std::vector<int> buckets_;                     ///< interval holding distance k * bucketLength_
   float bucketLength_ = 1.0f;
+  float lastBucket_ = 0.0f;  ///< index of the last bucket, as a float
   float length_ = 0.0f;
   bool closed_ = false;
   SplineUpMode upMode_ = SplineUpMode::WorldUp;

@@ -23,11 +23,6 @@ bool SplineComputer::SetPoints(const std::vector<SplinePoint>& newPoints, bool i
   return BuildNow();
 }
 
-const Spline& SplineComputer::spline() const {
-  if (!built_) BuildNow();
-  return spline_;
-}
-
 SplineSettings SplineComputer::Settings() const {
   SplineSettings s;
   s.points.reserve(points.size());

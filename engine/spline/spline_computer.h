@@ -34,7 +34,10 @@ class SplineComputer final : public Component {
   bool SetPoints(const std::vector<SplinePoint>& newPoints, bool isClosed);
 
   /// The built road (built now if it never was). Valid until the next Rebuild.
-  const Spline& spline() const;
+  const Spline& spline() const {
+    if (!built_) BuildNow();
+    return spline_;
+  }
   /// Length of the road, metres.
   float Length() const { return spline().Length(); }
   /// The fields as spline settings.

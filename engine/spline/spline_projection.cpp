@@ -402,10 +402,7 @@ Spline::Where Spline::LocateEdge(float distance) const {
   const int intervals = IntervalCount();
   const float q = distance / bucketLength_;
   int j = 0;
-  if (q >= 1.0f) {
-    const float top = static_cast<float>(buckets_.size() - 1);
-    j = buckets_[static_cast<size_t>(q < top ? q : top)];
-  }
+  if (q >= 1.0f) j = buckets_[static_cast<size_t>(q < lastBucket_ ? q : lastBucket_)];
   const Node* nodes = nodes_.data();
   while (j + 1 < intervals && nodes[j + 1].distance <= distance) ++j;
   const Node& n0 = nodes[j];
