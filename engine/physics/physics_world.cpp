@@ -164,7 +164,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
       return Walk(broadphase.m_sets[1], box);
     for (int i = 0; i < cache->count; ++i) {
       const auto* leaf = static_cast<const btDbvtNode*>(cache->leaves[i]);
-      if (Intersect(leaf->volume, box)) Leaf(leaf);
+      if (Intersect(leaf->volume, box) && !Quiet(*cache, i, leaf, box)) Leaf(leaf);
     }
     return true;
   }
@@ -227,6 +227,59 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
                                       object->getCollisionShape(), object->getWorldTransform(), *this);
   }
 
+  // Whether a listed leaf is a mesh whose ray test of this ray reports no triangle, so leaving it
+  // out changes nothing. At the origin unturned, a mesh's frame is the world's to the bit (the
+  // inverse pose multiplies by one and zero and adds zero; only a zero's sign can change, and that
+  // quantizes the same). A ray inside a finite box in which no leaf of the mesh's grid has its
+  // quantized box meets none either (quantizing keeps order), so its ray test gathers nothing.
+  static bool Quiet(RayLeafCache& cache, int i, const btDbvtNode* leaf, const btDbvtVolume& box) {
+    const auto* mesh = static_cast<const GridMeshShape*>(cache.meshes[i]);
+    if (mesh == nullptr) return false;
+    const auto* object = static_cast<const btCollisionObject*>(
+        static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject);
+    if (object->getCollisionShape() != mesh || &mesh->grid() != cache.grids[i] ||
+        !AtOrigin(object->getWorldTransform()))
+      return false;
+    const btVector3& lo = box.Mins();
+    const btVector3& hi = box.Maxs();
+    float* qlo = cache.quietLo[i];
+    float* qhi = cache.quietHi[i];
+    if (!cache.checked[i] || !(qlo[0] <= lo.x() && qlo[1] <= lo.y() && qlo[2] <= lo.z() && qhi[0] >= hi.x() &&
+                               qhi[1] >= hi.y() && qhi[2] >= hi.z())) {
+      const btVector3 margin(RayLeafCache::kQuietMargin, RayLeafCache::kQuietMargin,
+                             RayLeafCache::kQuietMargin);
+      const btVector3 wideLo = lo - margin;
+      const btVector3 wideHi = hi + margin;
+      for (int a = 0; a < 3; ++a) {
+        qlo[a] = wideLo[a];
+        qhi[a] = wideHi[a];
+      }
+      const bool finite = std::isfinite(wideLo.x()) && std::isfinite(wideLo.y()) &&
+                          std::isfinite(wideLo.z()) && std::isfinite(wideHi.x()) &&
+                          std::isfinite(wideHi.y()) && std::isfinite(wideHi.z());
+      cache.checked[i] = finite;
+      cache.quiet[i] = finite && mesh->grid().ready() && !mesh->grid().AnyWithin(wideLo, wideHi);
+      if (!finite) return false;
+      if (!cache.quiet[i]) {
+        // Triangles near: asked again only once the list is made anew (the ground under a wheel
+        // stays near it).
+        for (int a = 0; a < 3; ++a) {
+          qlo[a] = cache.lo[a];
+          qhi[a] = cache.hi[a];
+        }
+      }
+    }
+    return cache.quiet[i];
+  }
+
+  static bool AtOrigin(const btTransform& pose) {
+    const btMatrix3x3& b = pose.getBasis();
+    const btVector3& o = pose.getOrigin();
+    return b[0].x() == 1.0f && b[0].y() == 0.0f && b[0].z() == 0.0f && b[1].x() == 0.0f && b[1].y() == 1.0f &&
+           b[1].z() == 0.0f && b[2].x() == 0.0f && b[2].y() == 0.0f && b[2].z() == 1.0f && o.x() == 0.0f &&
+           o.y() == 0.0f && o.z() == 0.0f;
+  }
+
   // Whether the cache's list is the resting tree's leaves for `box` in walk order. The resting
   // tree changes only by leaves leaving it (its leaf count drops), by leaves joining it in the
   // broadphase's step (which sets the count of leaves still to be re-sorted to the tree's count)
@@ -253,7 +306,15 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     const btDbvtVolume wide = btDbvtVolume::FromMM(box.Mins() - margin, box.Maxs() + margin);
     int count = 0;
     const bool whole = EachLeaf(tree, wide, [&](const btDbvtNode* leaf) {
-      if (count < RayLeafCache::kCapacity) cache.leaves[count] = leaf;
+      if (count < RayLeafCache::kCapacity) {
+        cache.leaves[count] = leaf;
+        const auto* object = static_cast<const btCollisionObject*>(
+            static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject);
+        const GridMeshShape* mesh = GridMeshShape::Of(object->getCollisionShape());
+        cache.meshes[count] = mesh;
+        cache.grids[count] = mesh != nullptr ? &mesh->grid() : nullptr;
+        cache.checked[count] = false;
+      }
       ++count;
     });
     if (!whole) return;

@@ -7,6 +7,10 @@
 // the walk, exactly the listed leaves its box meets and in the listed order (a node's box holds
 // its children's), so taking them from the list gives the same tests in the same order. The list
 // holds while the tree is unchanged: see PhysicsWorld's ray cast for how that is told.
+//
+// A listed road piece (a mesh at the origin) with no triangle within a box around the ray is
+// also remembered as such while the ray stays inside that box: its ray test would report nothing,
+// so it is left out (the walls of a bend, whose bounds reach across the road).
 #include <cstdint>
 
 #include "engine/core/math_types.h"
@@ -33,6 +37,17 @@ struct RayLeafCache {
   float hi[3] = {0.0f, 0.0f, 0.0f};
   int count = -1;  // leaves listed, or -1: more than kCapacity
   const void* leaves[kCapacity] = {};
+
+  /// Metres the box a mesh was found to have no triangle in reaches beyond the ray's box.
+  static constexpr float kQuietMargin = 2.0f;
+  // Per listed leaf: its mesh shape (nullptr: not a mesh with a grid), and a box (world, the mesh
+  // at the origin unturned) checked for triangles, with the answer: whether none is in it.
+  const void* meshes[kCapacity] = {};
+  const void* grids[kCapacity] = {};  // the mesh's grid when listed (a rescaled mesh gets another)
+  float quietLo[kCapacity][3] = {};
+  float quietHi[kCapacity][3] = {};
+  bool checked[kCapacity] = {};
+  bool quiet[kCapacity] = {};
 
   void Clear() {
     broadphase = nullptr;

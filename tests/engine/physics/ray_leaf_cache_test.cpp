@@ -1,5 +1,6 @@
-// Ground rays cast again and again through a cache of the resting colliders near them find the
-// hit Bullet's own world query finds, to the bit, on the pieces of a real road with boxes on it:
+// Ground rays cast again and again through a cache of the resting colliders near them (and of the
+// road pieces with no triangle near them) find the hit Bullet's own world query finds, to the
+// bit, on the pieces of a real road with boxes on it:
 // while the cache holds, when the resting colliders move, leave, come back or are destroyed, for
 // rays that end exactly on the road, and where two colliders lie at the same distance.
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ TEST_F(RayLeafCacheTest, WheelsRidingTheRoadFindBulletsHitsThroughTheirCaches) {
 
   constexpr int kWheels = 4;
   RayLeafCache caches[kWheels];
-  int hits = 0, listedRays = 0, rays = 0;
+  int hits = 0, listedRays = 0, rays = 0, quietLeaves = 0;
   const int kSteps = 1500;
   for (int step = 0; step < kSteps; ++step) {
     // Mid-run the resting colliders change: a box moves off, one is destroyed, one comes back.
@@ -127,6 +128,8 @@ TEST_F(RayLeafCacheTest, WheelsRidingTheRoadFindBulletsHitsThroughTheirCaches) {
       const std::string what = "step " + std::to_string(step) + " wheel " + std::to_string(w);
       if (Expect(caches[w], top, 2.0f, what)) ++hits;
       listedRays += Listed(caches[w]) ? 1 : 0;
+      for (int i = 0; i < caches[w].count; ++i)
+        quietLeaves += caches[w].checked[i] && caches[w].quiet[i] ? 1 : 0;
       ++rays;
       if (HasFailure()) return;
     }
@@ -134,6 +137,8 @@ TEST_F(RayLeafCacheTest, WheelsRidingTheRoadFindBulletsHitsThroughTheirCaches) {
   EXPECT_GT(hits, rays * 9 / 10);
   // Most rays were answered from a list, so the comparison is of the cached path.
   EXPECT_GT(listedRays, rays * 8 / 10);
+  // Pieces near the rays but with no triangle near them were left out (wall pieces on bends).
+  EXPECT_GT(quietLeaves, 0);
 }
 
 TEST_F(RayLeafCacheTest, RaysEndingExactlyOnTheRoadOrJustShortOfItAgree) {
