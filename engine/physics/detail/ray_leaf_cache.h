@@ -39,7 +39,7 @@ struct RayLeafCache {
   const void* leaves[kCapacity] = {};
 
   /// Metres the box a mesh was found to have no triangle in reaches beyond the ray's box.
-  static constexpr float kQuietMargin = 2.0f;
+  static constexpr float kQuietMargin = 1.0f;
   // Per listed leaf: its mesh shape (nullptr: not a mesh with a grid), and a box (world, the mesh
   // at the origin unturned) checked for triangles, with the answer: whether none is in it.
   const void* meshes[kCapacity] = {};
