@@ -10,6 +10,7 @@
 #include "engine/physics/detail/contact_tracker.h"
 #include "engine/physics/detail/joint_hook.h"
 #include "engine/physics/detail/mesh_contact_algorithm.h"
+#include "engine/physics/detail/sparse_broadphase.h"
 #include "engine/physics/detail/sparse_dynamics_world.h"
 #include "engine/physics/detail/trigger_overlap_algorithm.h"
 
@@ -64,7 +65,7 @@ struct WorldImpl {
   TriggerOverlapFuncs triggerOverlap;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  SparseBroadphase broadphase;
   PresizedSolver solver;
   SparseDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
