@@ -25,20 +25,6 @@ void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
   if (item->links[1]) item->links[1]->links[0] = item->links[0];
 }
 
-// Adds the pair of two overlapping leaves and counts it, as Bullet's tree walk does.
-struct PairAdder final : btDbvt::ICollide {
-  explicit PairAdder(btDbvtBroadphase* b) : broadphase(b) {}
-  void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
-    if (na != nb) {
-      auto* pa = static_cast<btDbvtProxy*>(na->data);
-      auto* pb = static_cast<btDbvtProxy*>(nb->data);
-      broadphase->m_paircache->addOverlappingPair(pa, pb);
-      ++broadphase->m_newpairs;
-    }
-  }
-  btDbvtBroadphase* broadphase;
-};
-
 bool Finite(const btDbvtVolume& v) {
   for (int a = 0; a < 3; ++a)
     if (!std::isfinite(v.Mins()[a]) || !std::isfinite(v.Maxs()[a])) return false;
@@ -116,7 +102,7 @@ void SparseBroadphase::AddPair(const btDbvtNode* na, const btDbvtNode* nb) {
   ++m_newpairs;
 }
 
-// The resting tree's part of a moved leaf's walk: from the list when it holds, else Bullet's.
+// The resting tree's part of a moved leaf's walk: from the list when it holds, else the walk.
 void SparseBroadphase::WalkResting(btDbvtProxy* proxy) {
   const btDbvtNode* leaf = proxy->leaf;
   Slot* slot = m_fixedleft == 0 ? SlotOf(proxy, true) : nullptr;
@@ -131,8 +117,36 @@ void SparseBroadphase::WalkResting(btDbvtProxy* proxy) {
       return;
     }
   }
-  PairAdder adder(this);
-  m_sets[1].collideTTpersistentStack(m_sets[1].m_root, leaf, adder);
+  WalkTree(m_sets[1].m_root, leaf);
+}
+
+// Bullet's walk of a tree against one leaf (its collideTTpersistentStack), without its pair stack:
+// with one side a leaf, each stacked pair is a node and that leaf, stacked and taken in the same
+// order, and the leaf met by itself adds nothing.
+void SparseBroadphase::WalkTree(const btDbvtNode* root, const btDbvtNode* leaf) {
+  if (root == nullptr) return;
+  const btDbvtNode** stack = &stack_[0];
+  int capacity = stack_.size();
+  int depth = 0;
+  stack[depth++] = root;
+  const btDbvtVolume& volume = leaf->volume;
+  do {
+    const btDbvtNode* n = stack[--depth];
+    if (n == leaf || !Intersect(n->volume, volume)) continue;
+    if (n->isinternal()) {
+      if (depth + 2 > capacity) {
+        stack_.resize(capacity * 2);
+        stack = &stack_[0];
+        capacity = stack_.size();
+      }
+      stack[depth++] = n->childs[0];
+      stack[depth++] = n->childs[1];
+    } else {
+      m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(n->data),
+                                      static_cast<btDbvtProxy*>(leaf->data));
+      ++m_newpairs;
+    }
+  } while (depth > 0);
 }
 
 // Bullet's setAabb step for step (as built: no false-update check, no pair sorting, its global margin),
@@ -179,8 +193,7 @@ void SparseBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aab
     m_needcleanup = true;
     if (!m_deferedcollide) {
       WalkResting(proxy);
-      PairAdder adder(this);
-      m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, adder);
+      WalkTree(m_sets[0].m_root, proxy->leaf);
     }
   }
 }

@@ -55,6 +55,7 @@ class SparseBroadphase : public btDbvtBroadphase {
   void WalkResting(btDbvtProxy* proxy);
   bool List(Slot& slot, const btDbvtVolume& volume);
   void AddPair(const btDbvtNode* na, const btDbvtNode* nb);
+  void WalkTree(const btDbvtNode* root, const btDbvtNode* leaf);
   void Push(int& depth, const btDbvtNode* a, const btDbvtNode* b);
 
   Slot slots_[kSlots];
