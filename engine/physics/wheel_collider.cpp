@@ -64,6 +64,31 @@ float Denominator(const btRigidBody* body, const Vector3& at, const Vector3& dir
   return body->computeImpulseDenominator(detail::ToBt(at), detail::ToBt(direction));
 }
 
+// A body's velocity at several points while its pose holds: Rigidbody::GetPointVelocity's
+// operations, with the centre of mass placed once rather than at every point.
+class PointVelocities {
+ public:
+  explicit PointVelocities(const Rigidbody* body) : body_(body) {
+    if (body == nullptr) return;
+    const detail::BodyState* s = detail::PhysicsAccess::State(*body);
+    // A dormant part's velocity is settled by the body's own reading.
+    if (s == nullptr || s->body == nullptr || s->velocityOwed) return;
+    bullet_ = s->body.get();
+    center_ = body->worldCenterOfMass();
+  }
+  Vector3 At(const Vector3& point) const {
+    if (bullet_ != nullptr)
+      return detail::FromBt(bullet_->getLinearVelocity()) +
+             glm::cross(detail::FromBt(bullet_->getAngularVelocity()), point - center_);
+    return body_ != nullptr ? body_->GetPointVelocity(point) : Vector3(0.0f);
+  }
+
+ private:
+  const Rigidbody* body_;
+  const btRigidBody* bullet_ = nullptr;
+  Vector3 center_{0.0f};
+};
+
 Vector3 GroundVelocity(const RaycastHit& ground) {
   return ground.rigidbody != nullptr ? ground.rigidbody->GetPointVelocity(ground.point) : Vector3(0.0f);
 }
@@ -112,6 +137,7 @@ WheelCollider::~WheelCollider() {
 }
 
 void WheelCollider::Fields(engine::Fields& f) {
+  strutVersion_ = 0;
   f.Field("center", center_);
   f.Field("radius", radius_);
   f.Field("suspensionDistance", suspensionDistance_);
@@ -182,11 +208,23 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
   return true;
 }
 
+void WheelCollider::Strut(const Transform& t, const Quaternion& rotation, Vector3& top, Vector3& up) const {
+  const std::uint64_t version = t.version();
+  if (version != strutVersion_) {
+    strutUp_ = rotation * axis::Up;
+    strutTop_ = t.TransformPoint(center_);
+    strutVersion_ = version;
+  }
+  top = strutTop_;
+  up = strutUp_;
+}
+
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
   const Transform& t = transform();
   const Quaternion body = t.rotation();
-  const Vector3 up = body * axis::Up;
-  position = t.TransformPoint(center_) - up * extension_;
+  Vector3 top, up;
+  Strut(t, body, top, up);
+  position = top - up * extension_;
   rotation = body * SteerTurn(axis::Up) * glm::angleAxis(spinAngle_, axis::Right);
 }
 
@@ -223,8 +261,7 @@ void WheelCollider::Suspend(PhysicsWorld& world, float dt) {
 
   const Transform& t = transform();
   const Quaternion rot = t.rotation();
-  p.up = rot * axis::Up;
-  p.top = t.TransformPoint(center_);
+  Strut(t, rot, p.top, p.up);
   RaycastHit ground;
   grounded_ = detail::CastRayNear(world, groundCache_, p.top, -p.up, travel + r,
                                   world.LayerCollisionMask(gameObject().layer()), false, body_, ground);
@@ -275,9 +312,8 @@ void WheelCollider::Grip(float dt) {
     const Vector3 contact = hit_.point;
     const Vector3 forward = hit_.forwardDir;
     const Vector3 side = hit_.sidewaysDir;
-    auto relative = [&] {
-      return (body_ != nullptr ? body_->GetPointVelocity(contact) : Vector3(0.0f)) - p.groundVelocity;
-    };
+    const PointVelocities bodyVelocity(body_);
+    auto relative = [&] { return bodyVelocity.At(contact) - p.groundVelocity; };
 
     // Along the rolling direction: the tyre pulls wheel surface and ground together, up to its
     // grip. Each wheel's impulse goes in at once, so the next wheel works from the result.

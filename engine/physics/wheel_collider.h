@@ -9,6 +9,8 @@
 // Every value stays finite for any torque (the largest finite float, infinities and NaN included):
 // torques are bounded before use and the wheel's spin is capped.
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/math_types.h"
 #include "engine/physics/detail/ray_leaf_cache.h"
@@ -16,6 +18,7 @@
 namespace engine {
 
 class Collider;
+class Transform;
 class Fields;
 class PhysicsWorld;
 class Rigidbody;
@@ -71,7 +74,10 @@ class WheelCollider final : public Component {
 
   /// Attachment point (top of the suspension travel) in the object's local space.
   const Vector3& center() const { return center_; }
-  void SetCenter(const Vector3& c) { center_ = c; }
+  void SetCenter(const Vector3& c) {
+    center_ = c;
+    strutVersion_ = 0;
+  }
   /// Metres (at least 0.001).
   float radius() const { return radius_; }
   void SetRadius(float r);
@@ -157,6 +163,14 @@ class WheelCollider final : public Component {
   float spinVelocity_ = 0.0f;  // rad/s, positive rolls forward
   float spinAngle_ = 0.0f;     // radians in [0, 2 pi)
   Pending pending_;
+  // The attachment point and up axis in world space as last worked out, for the transform version
+  // they were made at (0: none). The wheel model's pose each step and the next suspension step read
+  // the same pose.
+  mutable Vector3 strutTop_{0.0f};
+  mutable Vector3 strutUp_{0.0f, 1.0f, 0.0f};
+  mutable std::uint64_t strutVersion_ = 0;
+  /// The attachment point and up axis in world space, from the object's current pose.
+  void Strut(const Transform& t, const Quaternion& rotation, Vector3& top, Vector3& up) const;
   detail::RayLeafCache groundCache_;  // the resting colliders near the ground ray
 
   PhysicsWorld* world_ = nullptr;
