@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/core/mathf.h"
@@ -65,16 +66,25 @@ float Denominator(const btRigidBody* body, const Vector3& at, const Vector3& dir
 }
 
 // A body's velocity at several points while its pose holds: Rigidbody::GetPointVelocity's
-// operations, with the centre of mass placed once rather than at every point.
+// operations, with the centre of mass placed once rather than at every point, and reused from
+// `kept` (see WheelCollider::Pending) while the body has not moved since.
 class PointVelocities {
  public:
-  explicit PointVelocities(const Rigidbody* body) : body_(body) {
+  PointVelocities(const Rigidbody* body, Vector3& keptCenter, Vector3& keptLocal, std::uint64_t& keptVersion)
+      : body_(body) {
     if (body == nullptr) return;
     const detail::BodyState* s = detail::PhysicsAccess::State(*body);
     // A dormant part's velocity is settled by the body's own reading.
     if (s == nullptr || s->body == nullptr || s->velocityOwed) return;
     bullet_ = s->body.get();
-    center_ = body->worldCenterOfMass();
+    const std::uint64_t version = body->transform().version();
+    const Vector3& local = body->centerOfMass();
+    if (version != keptVersion || std::memcmp(&local, &keptLocal, sizeof(Vector3)) != 0) {
+      keptCenter = body->worldCenterOfMass();
+      keptLocal = local;
+      keptVersion = version;
+    }
+    center_ = keptCenter;
   }
   Vector3 At(const Vector3& point) const {
     if (bullet_ != nullptr)
@@ -279,7 +289,8 @@ void WheelCollider::Suspend(PhysicsWorld& world, float dt) {
   const float compression = travel - extension_;
   const JointSpring& sp = suspensionSpring_;
   const Vector3 strut =
-      (body_ != nullptr ? body_->GetPointVelocity(p.top) : Vector3(0.0f)) - p.groundVelocity;
+      PointVelocities(body_, p.bodyCenter, p.bodyCenterLocal, p.bodyCenterVersion).At(p.top) -
+      p.groundVelocity;
   const float closing = -glm::dot(strut, n) / std::max(glm::dot(p.up, n), 0.1f);
   const float load = sp.spring * (compression - sp.targetPosition * travel) + sp.damper * closing;
   p.load = std::isfinite(load) ? std::clamp(load, 0.0f, kMaxLoad) : 0.0f;
@@ -312,7 +323,7 @@ void WheelCollider::Grip(float dt) {
     const Vector3 contact = hit_.point;
     const Vector3 forward = hit_.forwardDir;
     const Vector3 side = hit_.sidewaysDir;
-    const PointVelocities bodyVelocity(body_);
+    const PointVelocities bodyVelocity(body_, p.bodyCenter, p.bodyCenterLocal, p.bodyCenterVersion);
     auto relative = [&] { return bodyVelocity.At(contact) - p.groundVelocity; };
 
     // Along the rolling direction: the tyre pulls wheel surface and ground together, up to its

@@ -138,6 +138,11 @@ class WheelCollider final : public Component {
     float load = 0.0f;
     float brakeLeft = 0.0f;  // N·m·s of brake not spent on the spin: holds the wheel locked
     float spin = 0.0f;
+    // The body's centre of mass in world space as the suspension placed it, for the grip while
+    // the body's transform (version) and local centre are as they were.
+    Vector3 bodyCenter{0.0f};
+    Vector3 bodyCenterLocal{0.0f};
+    std::uint64_t bodyCenterVersion = 0;  // 0: not placed
   };
 
   Vector3 center_{0.0f};
