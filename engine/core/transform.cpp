@@ -117,11 +117,15 @@ Transform::~Transform() {
 
 void Transform::MarkDirty() {
   // Children may be clean even when this one is dirty (read since), so always walk down.
-  ++version_;
-  dirty_ = true;
-  inverseDirty_ = true;
-  if (watches_ != nullptr) NoteWatchers();
-  for (Transform* c : children_) c->MarkDirty();
+  MarkThisDirty();
+  // Most children are leaves (a wheel's tyre, a rider's parts): marked here rather than by a call
+  // each, in the same order.
+  for (Transform* c : children_) {
+    if (c->children_.empty())
+      c->MarkThisDirty();
+    else
+      c->MarkDirty();
+  }
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {

@@ -111,6 +111,13 @@ class Transform final : public Component {
   friend class Runtime;
   friend class TransformJournal;
   void MarkDirty();
+  /// This transform alone: a new version, world pose and inverse to be made again, watchers told.
+  void MarkThisDirty() {
+    ++version_;
+    dirty_ = true;
+    inverseDirty_ = true;
+    if (watches_ != nullptr) NoteWatchers();
+  }
   /// Makes the world pose again from the parent's and the local one.
   const Matrix4x4& RebuildWorld() const;
   /// Makes the local matrix again if the local pose changed.
