@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,11 +124,8 @@ TEST_P(CarriedPoseTest, AFigureFallingAfterARideMovesAsWhenEveryStepPlacedItsPar
   const Ride& ride = GetParam();
   const std::vector<float> waited = RideAndFall(ride, true);
   const std::vector<float> placed = RideAndFall(ride, false);
-  ASSERT_EQ(waited.size(), placed.size());
   ASSERT_FALSE(waited.empty());
-  for (std::size_t i = 0; i < waited.size(); ++i)
-    ASSERT_EQ(std::memcmp(&waited[i], &placed[i], sizeof(float)), 0)
-        << "value " << i << ": " << waited[i] << " waiting, " << placed[i] << " placed every step";
+  ASSERT_TRUE(SameBits(waited, placed, waited.size())) << "waiting against placed every step";
   // The figure left with the cart's speed (about 7.5 m/s forward), so the carried velocity counted
   // (after one step it has only just been parked, at rest).
   const float firstBodyVz = waited[waited.size() - 25 * 6 * 13 + 9];

@@ -5,7 +5,6 @@
 // world for a while and comes back.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "engine/physics/detail/island_pass.h"
@@ -20,15 +19,6 @@ struct Outcome {
   int asleepBeforePush = 0;  // stacked boxes asleep before the pusher comes
   int awakeAfterPush = 0;    // and awake as it goes through
 };
-
-void Record(std::vector<float>& track, const Rigidbody& rb) {
-  const Vector3 p = rb.position();
-  const Quaternion q = rb.transform().rotation();
-  const Vector3 v = rb.velocity();
-  const Vector3 w = rb.angularVelocity();
-  for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z, w.x, w.y, w.z}) track.push_back(f);
-  track.push_back(rb.IsSleeping() ? 1.0f : 0.0f);
-}
 
 Rigidbody* Body(Runtime& runtime, const Vector3& at, bool ball) {
   GameObject* go = runtime.CreateGameObject(ball ? "Ball" : "Box");
@@ -81,7 +71,7 @@ Outcome Settle(bool keyed) {
       if (step >= 220 && step < 300)
         pusher->MovePosition(Vector3(-2.0f + 0.05f * static_cast<float>(step - 219), 0.6f, 0.0f));
       world.PhysicsStep(kDt);
-      for (const Rigidbody* rb : bodies) Record(out.track, *rb);
+      for (const Rigidbody* rb : bodies) RecordBody(out.track, *rb, true);
       for (int box = 0; box < 9; ++box) {
         const bool asleep = bodies[static_cast<std::size_t>(box)]->IsSleeping();
         if (step == 215 && asleep) ++out.asleepBeforePush;
@@ -96,13 +86,7 @@ Outcome Settle(bool keyed) {
 TEST(IslandPassTest, BodiesMoveAndSleepToTheSameBitsAsWithBulletsOwnPass) {
   const Outcome ours = Settle(true);
   const Outcome bullet = Settle(false);
-  ASSERT_EQ(ours.track.size(), bullet.track.size());
-  constexpr std::size_t kPerStep = 13 * 14;
-  for (std::size_t i = 0; i < ours.track.size(); ++i) {
-    ASSERT_EQ(std::memcmp(&ours.track[i], &bullet.track[i], sizeof(float)), 0)
-        << "step " << i / kPerStep << ", value " << i % kPerStep << ": " << ours.track[i] << " against "
-        << bullet.track[i];
-  }
+  ASSERT_TRUE(SameBits(ours.track, bullet.track, 13 * 14));
   // The run went through what it is meant to: the stacks slept, and the pusher woke some of them.
   EXPECT_GT(ours.asleepBeforePush, 3);
   EXPECT_GT(ours.awakeAfterPush, 0);

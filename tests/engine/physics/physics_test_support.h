@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -137,6 +139,30 @@ inline bool Finite(const Vector3& v) {
 }
 inline bool Finite(const Quaternion& q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+/// Appends a body's position, rotation, velocity and angular velocity (13 floats), and with
+/// `withSleep` a 1 or 0 for whether it sleeps: the record two ways of stepping are compared on.
+inline void RecordBody(std::vector<float>& track, const Rigidbody& rb, bool withSleep) {
+  const Vector3 p = rb.position();
+  const Quaternion q = rb.transform().rotation();
+  const Vector3 v = rb.velocity();
+  const Vector3 w = rb.angularVelocity();
+  for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z, w.x, w.y, w.z}) track.push_back(f);
+  if (withSleep) track.push_back(rb.IsSleeping() ? 1.0f : 0.0f);
+}
+
+/// Whether two records hold the same bits (a -0 is not a +0, a NaN matches only itself); on the
+/// first difference, says which step (of `perStep` values) and which value it is.
+inline ::testing::AssertionResult SameBits(const std::vector<float>& a, const std::vector<float>& b,
+                                           std::size_t perStep) {
+  if (a.size() != b.size())
+    return ::testing::AssertionFailure() << a.size() << " values against " << b.size();
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0)
+      return ::testing::AssertionFailure()
+             << "step " << i / perStep << ", value " << i % perStep << ": " << a[i] << " against " << b[i];
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace engine::physics_test

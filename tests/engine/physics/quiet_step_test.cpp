@@ -5,7 +5,6 @@
 // kinematically past a body, landing (when the solver takes over) and settling.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,14 +16,6 @@ namespace {
 
 /// Every body's state after every step, as raw floats.
 using Track = std::vector<float>;
-
-void Record(Track& track, const Rigidbody& rb) {
-  const Vector3 p = rb.position();
-  const Quaternion q = rb.transform().rotation();
-  const Vector3 v = rb.velocity();
-  const Vector3 w = rb.angularVelocity();
-  for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z, w.x, w.y, w.z}) track.push_back(f);
-}
 
 struct Outcome {
   Track track;
@@ -79,7 +70,7 @@ Outcome Fly(bool shortcut) {
       probe->AddTorque(Vector3(0.01f, 0.03f, -0.02f));
       paddle->MovePosition(Vector3(-6.0f, 3.0f, -2.0f + 0.02f * static_cast<float>(step)));
       world.PhysicsStep(kDt);
-      for (const Rigidbody* rb : bodies) Record(out.track, *rb);
+      for (const Rigidbody* rb : bodies) RecordBody(out.track, *rb, false);
     }
     out.bookLanded = book->position().y < 1.0f;
   }
@@ -90,13 +81,7 @@ Outcome Fly(bool shortcut) {
 TEST(QuietStepTest, BodiesMoveToTheSameBitsWithAndWithoutTheShortcut) {
   const Outcome shortcut = Fly(true);
   const Outcome solver = Fly(false);
-  ASSERT_EQ(shortcut.track.size(), solver.track.size());
-  constexpr std::size_t kPerStep = 4 * 13;
-  for (std::size_t i = 0; i < shortcut.track.size(); ++i) {
-    ASSERT_EQ(std::memcmp(&shortcut.track[i], &solver.track[i], sizeof(float)), 0)
-        << "step " << i / kPerStep << ", value " << i % kPerStep << ": " << shortcut.track[i] << " against "
-        << solver.track[i];
-  }
+  ASSERT_TRUE(SameBits(shortcut.track, solver.track, 4 * 13));
   // The run went through both kinds of step: free flight, then contact with the ground.
   EXPECT_TRUE(shortcut.bookLanded);
 }

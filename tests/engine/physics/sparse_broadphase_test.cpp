@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "engine/physics/detail/sparse_broadphase_probe.h"
@@ -52,15 +51,6 @@ Rigidbody* Body(Runtime& runtime, const Vector3& at, const Vector3& size) {
   Rigidbody* rb = go->AddComponent<Rigidbody>();
   go->AddComponent<BoxCollider>()->SetSize(size);
   return rb;
-}
-
-void Record(std::vector<float>& out, const Rigidbody& rb) {
-  const Vector3 p = rb.position();
-  const Quaternion q = rb.transform().rotation();
-  const Vector3 v = rb.velocity();
-  const Vector3 w = rb.angularVelocity();
-  for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z, w.x, w.y, w.z}) out.push_back(f);
-  out.push_back(rb.IsSleeping() ? 1.0f : 0.0f);
 }
 
 RaceRecord Race(bool lists) {
@@ -141,7 +131,7 @@ RaceRecord Race(bool lists) {
 
       world.PhysicsStep(kDt);
 
-      for (const Rigidbody* rb : bodies) Record(run.bodies, *rb);
+      for (const Rigidbody* rb : bodies) RecordBody(run.bodies, *rb, true);
       detail::ReadBroadphase(world, reading);
       run.pairs.insert(run.pairs.end(), reading.pairs.begin(), reading.pairs.end());
       run.pairs.push_back(-1);
@@ -171,11 +161,7 @@ TEST(SparseBroadphaseTest, AddsThePairsOfBulletsOwnStepInItsOrder) {
   ASSERT_EQ(listed.pairs.size(), bullet.pairs.size());
   EXPECT_EQ(listed.pairs, bullet.pairs);
   EXPECT_EQ(listed.counters, bullet.counters);
-  ASSERT_EQ(listed.bodies.size(), bullet.bodies.size());
-  for (std::size_t i = 0; i < listed.bodies.size(); ++i)
-    ASSERT_EQ(std::memcmp(&listed.bodies[i], &bullet.bodies[i], sizeof(float)), 0)
-        << "step " << i / (8 * 14) << ", value " << i % (8 * 14) << ": " << listed.bodies[i] << " against "
-        << bullet.bodies[i];
+  ASSERT_TRUE(SameBits(listed.bodies, bullet.bodies, 8 * 14));
 
   // Most walks were answered from the lists, while the resting tree changed many times.
   EXPECT_GT(listed.listedWalks, 1000u);
