@@ -302,14 +302,23 @@ void MotoDriveControl::Move(float steering, float accel, float footbrake, float 
 
   // 7. Lean target: the road's right turned by the lean, laid into the ground plane when grounded.
   const float lean = turn_fix_angle_z * Mathf::Deg2Rad;
-  Vector3 leanTarget = glm::angleAxis(lean, road_.forward) * road_.right;
+  // glm::angleAxis(lean, axis) about either axis, the half angle's sine and cosine worked out once.
+  const float leanSin = std::sin(lean * 0.5f);
+  const float leanCos = std::cos(lean * 0.5f);
+  const auto leanTurn = [&](const Vector3& axis) { return engine::Quaternion(leanCos, axis * leanSin); };
+  Vector3 leanTarget(0.0f);
+  bool laid = false;
   if (!isFloor) {
     const Vector3 n = WheelHitNormal;
     const Vector3 along = -glm::cross(n, road_.right);
     const float length = glm::length(along);
     // No contact normal yet (or one lying along the road's right): the road's own frame will do.
-    if (length > 1e-4f) leanTarget = glm::angleAxis(lean, along / length) * glm::cross(n, along);
+    if (length > 1e-4f) {
+      leanTarget = leanTurn(along / length) * glm::cross(n, along);
+      laid = true;
+    }
   }
+  if (!laid) leanTarget = leanTurn(road_.forward) * road_.right;
   GroundRight = Mathf::Slerp(GroundRight, leanTarget, kLeanFollowRate * dt_);
 
   // 8-9. Inputs.
