@@ -41,11 +41,17 @@ float AnimationCurve::Evaluate(float t) const {
   const Keyframe& last = keys_.back();
   if (t >= last.time) return last.value;
 
-  // First key strictly after t; it exists and is not the first key.
-  const auto right = std::upper_bound(keys_.begin(), keys_.end(), t,
-                                      [](float time, const Keyframe& k) { return time < k.time; });
-  const Keyframe& k1 = *right;
-  const Keyframe& k0 = *(right - 1);
+  // The segment's right key is the first key strictly after t; it exists and is not the first
+  // key. With the keys sorted, the last read's segment is that one when t lies in it.
+  std::size_t i = segment_;
+  if (!(i + 1 < keys_.size() && keys_[i].time <= t && t < keys_[i + 1].time)) {
+    const auto right = std::upper_bound(keys_.begin(), keys_.end(), t,
+                                        [](float time, const Keyframe& k) { return time < k.time; });
+    i = static_cast<std::size_t>(right - keys_.begin()) - 1;
+    segment_ = i;
+  }
+  const Keyframe& k0 = keys_[i];
+  const Keyframe& k1 = keys_[i + 1];
 
   if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;
 

@@ -53,13 +53,17 @@ class AnimationCurve {
   const std::vector<Keyframe>& Keys() const { return keys_; }
   int Length() const { return static_cast<int>(keys_.size()); }
 
-  bool operator==(const AnimationCurve&) const = default;
+  /// Same keys (where the last read fell plays no part).
+  bool operator==(const AnimationCurve& other) const { return keys_ == other.keys_; }
 
  private:
   struct EmptyTag {};
   explicit AnimationCurve(EmptyTag) {}
 
   std::vector<Keyframe> keys_;
+  // The key starting the segment the last read fell in: curves are mostly read at times that move
+  // a little each step. Only a hint, checked against the keys at every read.
+  mutable std::size_t segment_ = 0;
 };
 
 }  // namespace engine
