@@ -123,21 +123,6 @@ void WheelFrictionCurve::Fields(engine::Fields& f) {
   if (f.IsReading()) SanitizeCurve(*this);
 }
 
-float WheelFrictionCurve::Evaluate(float slip) const {
-  const float s = std::fabs(slip);
-  float value = asymptoteValue;
-  if (std::isnan(s)) {
-    value = 0.0f;
-  } else if (s <= extremumSlip) {
-    value = extremumSlip > 0.0f ? extremumValue * s / extremumSlip : extremumValue;
-  } else if (s < asymptoteSlip) {
-    float t = (s - extremumSlip) / (asymptoteSlip - extremumSlip);
-    t = t * t * (3.0f - 2.0f * t);
-    value = extremumValue + (asymptoteValue - extremumValue) * t;
-  }
-  return std::max(0.0f, value * stiffness);
-}
-
 // ---- the component ------------------------------------------------------------------------------
 
 WheelCollider::WheelCollider() : extension_(suspensionDistance_) {}

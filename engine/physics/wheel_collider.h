@@ -9,6 +9,8 @@
 // Every value stays finite for any torque (the largest finite float, infinities and NaN included):
 // torques are bounded before use and the wheel's spin is capped.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -45,6 +47,7 @@ struct WheelFrictionCurve {
   float stiffness = 1.0f;  ///< multiplies the value
   void Fields(engine::Fields& f);
   /// Friction coefficient at a slip of either sign.
+  // Inline: each wheel reads both curves every step.
   float Evaluate(float slip) const;
 };
 
@@ -62,6 +65,21 @@ struct WheelHit {
   /// Angle of the contact's sideways motion, radians (positive toward sidewaysDir).
   float sidewaysSlip = 0.0f;
 };
+
+inline float WheelFrictionCurve::Evaluate(float slip) const {
+  const float s = std::fabs(slip);
+  float value = asymptoteValue;
+  if (std::isnan(s)) {
+    value = 0.0f;
+  } else if (s <= extremumSlip) {
+    value = extremumSlip > 0.0f ? extremumValue * s / extremumSlip : extremumValue;
+  } else if (s < asymptoteSlip) {
+    float t = (s - extremumSlip) / (asymptoteSlip - extremumSlip);
+    t = t * t * (3.0f - 2.0f * t);
+    value = extremumValue + (asymptoteValue - extremumValue) * t;
+  }
+  return std::max(0.0f, value * stiffness);
+}
 
 class WheelCollider final : public Component {
  public:
