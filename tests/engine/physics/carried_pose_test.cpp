@@ -49,13 +49,13 @@ std::vector<float> RideAndFall(const Ride& ride, bool wait) {
   rider->transform().SetLocalPosition(Vector3(0.0f, 0.1f, 0.05f));
   rider->transform().SetLocalRotation(Quaternion(0.996f, 0.087f, 0.0f, 0.0f));
   GameObject* root = runtime.CreateGameObject("root", &rider->transform());
-  struct Spec {
+  struct PartShape {
     const char* name;
     Vector3 at;
     Vector3 size;
     float mass;
   };
-  const Spec specs[] = {
+  const PartShape shapes[] = {
       {"Body", {0.0f, 1.42f, 0.24f}, {0.38f, 0.55f, 0.24f}, 14.0f},
       {"Head", {0.0f, 1.83f, 0.12f}, {0.25f, 0.28f, 0.25f}, 3.0f},
       {"ArmL", {-0.26f, 1.42f, -0.12f}, {0.1f, 0.5f, 0.1f}, 2.0f},
@@ -64,7 +64,7 @@ std::vector<float> RideAndFall(const Ride& ride, bool wait) {
       {"LegR", {0.15f, 0.88f, 0.17f}, {0.14f, 0.7f, 0.14f}, 5.0f},
   };
   std::vector<Rigidbody*> parts;
-  for (const Spec& s : specs) {
+  for (const PartShape& s : shapes) {
     GameObject* go = runtime.CreateGameObject(s.name, &root->transform());
     go->transform().SetLocalPosition(s.at);
     go->AddComponent<BoxCollider>()->SetSize(s.size);
