@@ -32,9 +32,7 @@ std::vector<float> RideAndFall(const Ride& ride, bool wait) {
   detail::SetCarriedPosesWait(wait);
   Runtime runtime;
   PhysicsWorld world(runtime);
-  GameObject* ground = runtime.CreateGameObject("Ground");
-  ground->transform().SetPosition(Vector3(0.0f, -0.5f, 0.0f));
-  ground->AddComponent<BoxCollider>()->SetSize(Vector3(200.0f, 1.0f, 200.0f));
+  AddGround(runtime, 200.0f);
 
   GameObject* cart = runtime.CreateGameObject("Cart");
   cart->transform().SetPosition(Vector3(0.3f, 0.6f, -2.0f));

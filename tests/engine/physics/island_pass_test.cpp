@@ -37,9 +37,7 @@ Outcome Settle(bool keyed) {
   {
     Runtime runtime;
     PhysicsWorld world(runtime);
-    GameObject* ground = runtime.CreateGameObject("Ground");
-    ground->transform().SetPosition(Vector3(0.0f, -0.5f, 0.0f));
-    ground->AddComponent<BoxCollider>()->SetSize(Vector3(40.0f, 1.0f, 40.0f));
+    AddGround(runtime);
 
     std::vector<Rigidbody*> bodies;
     // Three stacks of three boxes, each a little off the one below.

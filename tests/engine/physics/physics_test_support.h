@@ -141,6 +141,16 @@ inline bool Finite(const Quaternion& q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
+/// A static box in `runtime` whose top face is at y = 0, for runs made outside the fixture (two
+/// runtimes stepped the same way and compared).
+inline BoxCollider* AddGround(Runtime& runtime, float size = 40.0f) {
+  GameObject* go = runtime.CreateGameObject("Ground");
+  go->transform().SetPosition(Vector3(0.0f, -0.5f, 0.0f));
+  BoxCollider* box = go->AddComponent<BoxCollider>();
+  box->SetSize(Vector3(size, 1.0f, size));
+  return box;
+}
+
 /// Appends a body's position, rotation, velocity and angular velocity (13 floats), and with
 /// `withSleep` a 1 or 0 for whether it sleeps: the record two ways of stepping are compared on.
 inline void RecordBody(std::vector<float>& track, const Rigidbody& rb, bool withSleep) {

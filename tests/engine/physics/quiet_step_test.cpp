@@ -28,9 +28,7 @@ Outcome Fly(bool shortcut) {
   {
     Runtime runtime;
     PhysicsWorld world(runtime);
-    GameObject* ground = runtime.CreateGameObject("Ground");
-    ground->transform().SetPosition(Vector3(0.0f, -0.5f, 0.0f));
-    ground->AddComponent<BoxCollider>()->SetSize(Vector3(40.0f, 1.0f, 40.0f));
+    AddGround(runtime);
 
     // A box of three different extents spun about its middle axis: the gyroscopic term shows.
     GameObject* bookGo = runtime.CreateGameObject("Book");
