@@ -21,27 +21,24 @@ struct RayBridge final : btTriangleRaycastCallback {
         pose(&objectPose) {}
 
   // Bullet's per-triangle ray test (btTriangleRaycastCallback), operation for operation, so the
-  // grid's triangles reach it without a call into the library for each.
-  void Test(const btVector3* triangle, int partId, int triangleIndex) {
-    const btVector3& vert0 = triangle[0];
-    const btVector3& vert1 = triangle[1];
-    const btVector3& vert2 = triangle[2];
-    const btVector3 v10 = vert1 - vert0;
-    const btVector3 v20 = vert2 - vert0;
-    btVector3 triangleNormal = v10.cross(v20);
-    const btScalar dist = vert0.dot(triangleNormal);
+  // grid's triangles reach it without a call into the library for each. The triangle's plane and
+  // edge tolerance come worked out (RayTriangle::Set, the test's own operations).
+  void Test(const MeshGrid::RayTriangle& t) {
+    const btVector3& vert0 = t.vertex[0];
+    const btVector3& vert1 = t.vertex[1];
+    const btVector3& vert2 = t.vertex[2];
+    const btVector3& triangleNormal = t.normal;
     btScalar distA = triangleNormal.dot(m_from);
-    distA -= dist;
+    distA -= t.dist;
     btScalar distB = triangleNormal.dot(m_to);
-    distB -= dist;
+    distB -= t.dist;
     if (distA * distB >= btScalar(0.0)) return;  // both ends on one side
     if ((m_flags & kF_FilterBackfaces) != 0 && distA <= btScalar(0.0)) return;
     const btScalar projLength = distA - distB;
     const btScalar distance = distA / projLength;
     if (!(distance < m_hitFraction)) return;
     // Inside the triangle, with a tolerance scaled to its size for rays on an edge.
-    btScalar edgeTolerance = triangleNormal.length2();
-    edgeTolerance *= btScalar(-0.0001);
+    const btScalar edgeTolerance = t.edgeTolerance;
     btVector3 point;
     point.setInterpolate3(m_from, m_to, distance);
     const btVector3 v0p = vert0 - point;
@@ -53,11 +50,12 @@ struct RayBridge final : btTriangleRaycastCallback {
     if (!(btScalar(cp1.dot(triangleNormal)) >= edgeTolerance)) return;
     const btVector3 cp2 = v2p.cross(v0p);
     if (!(btScalar(cp2.dot(triangleNormal)) >= edgeTolerance)) return;
-    triangleNormal.normalize();
+    btVector3 unit = triangleNormal;
+    unit.normalize();
     if ((m_flags & kF_KeepUnflippedNormal) == 0 && distA <= btScalar(0.0))
-      m_hitFraction = reportHit(-triangleNormal, distance, partId, triangleIndex);
+      m_hitFraction = reportHit(-unit, distance, t.part, t.index);
     else
-      m_hitFraction = reportHit(triangleNormal, distance, partId, triangleIndex);
+      m_hitFraction = reportHit(unit, distance, t.part, t.index);
   }
 
   btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId,
@@ -113,17 +111,27 @@ void GridMeshShape::RayTest(const btTransform& rayFrom, const btTransform& rayTo
   bridge.m_hitFraction = result.m_closestHitFraction;
   if (grid_->ready()) {
     std::uint32_t places[MeshGrid::kMaxReported];
-    const int count = grid_->GatherRay(fromLocal, toLocal, places);
-    if (count >= 0) {
-      const bool unit = grid_->UnitScale();
-      btVector3 triangle[3];
-      int part = 0;
-      int index = 0;
-      for (int i = 0; i < count; ++i) {
-        grid_->Triangle(places[i], unit, triangle, part, index);
-        bridge.Test(triangle, part, index);
+    if (const MeshGrid::RayRecord* records = grid_->RayRecords()) {
+      const int count = grid_->GatherRayRecords(fromLocal, toLocal, places);
+      if (count >= 0) {
+        for (int i = 0; i < count; ++i) bridge.Test(records[places[i]].triangle);
+        return;
       }
-      return;
+    } else {
+      const int count = grid_->GatherRay(fromLocal, toLocal, places);
+      if (count >= 0) {
+        const bool unit = grid_->UnitScale();
+        btVector3 triangle[3];
+        MeshGrid::RayTriangle read;
+        int part = 0;
+        int index = 0;
+        for (int i = 0; i < count; ++i) {
+          grid_->Triangle(places[i], unit, triangle, part, index);
+          read.Set(triangle, part, index);
+          bridge.Test(read);
+        }
+        return;
+      }
     }
   }
   performRaycast(&bridge, fromLocal, toLocal);

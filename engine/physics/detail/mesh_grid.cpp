@@ -103,6 +103,28 @@ void MeshGrid::Build(btBvhTriangleMeshShape& shape, float cellMetres) {
   vertexStride_ = vertexStride;
   indexStride_ = indexStride;
   bvh_ = bvh;
+
+  // Each leaf's ray record, in walk order, so a record's place sorts as the leaf's does.
+  std::vector<std::uint32_t> recordOf(static_cast<std::size_t>(end), 0);
+  std::size_t leaves = 0;
+  for (int i = 0; i < end; ++i)
+    if (nodes[i].isLeafNode()) recordOf[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(leaves++);
+  recordScaling_ = mesh->getScaling();
+  const bool unit = UnitScale();
+  rayRecords_.resize(leaves);
+  for (int i = 0; i < end; ++i) {
+    if (!nodes[i].isLeafNode()) continue;
+    RayRecord& record = rayRecords_[recordOf[static_cast<std::size_t>(i)]];
+    record.bounds[0] = bvh->unQuantize(nodes[i].m_quantizedAabbMin);
+    record.bounds[1] = bvh->unQuantize(nodes[i].m_quantizedAabbMax);
+    btVector3 triangle[3];
+    int part = 0;
+    int index = 0;
+    Triangle(static_cast<std::uint32_t>(i), unit, triangle, part, index);
+    record.triangle.Set(triangle, part, index);
+  }
+  cellRecords_.resize(cellLeaves_.size());
+  for (std::size_t e = 0; e < cellLeaves_.size(); ++e) cellRecords_[e] = recordOf[cellLeaves_[e]];
 }
 
 btVector3 MeshGrid::CellCorner(int x, int z) const {
@@ -224,16 +246,19 @@ bool MeshGrid::ProcessRay(btTriangleCallback& callback, const btVector3& from, c
   return true;
 }
 
-int MeshGrid::GatherRay(const btVector3& from, const btVector3& to, std::uint32_t* places) const {
+void MeshGrid::SetUpRay(const btVector3& from, const btVector3& to, RaySetup& ray) const {
   // The walk's ray set-up, step for step: its direction, inverse and signs, and its query box (a
   // ray is a box cast with no extent).
   btVector3 direction = to - from;
   direction.safeNormalize();
-  const btScalar lambdaMax = direction.dot(to - from);
+  ray.lambdaMax = direction.dot(to - from);
   direction[0] = direction[0] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[0];
   direction[1] = direction[1] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[1];
   direction[2] = direction[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / direction[2];
-  const unsigned int sign[3] = {direction[0] < 0.0, direction[1] < 0.0, direction[2] < 0.0};
+  ray.inverse = direction;
+  ray.sign[0] = direction[0] < 0.0;
+  ray.sign[1] = direction[1] < 0.0;
+  ray.sign[2] = direction[2] < 0.0;
   const btVector3 castMin(0, 0, 0);
   const btVector3 castMax(0, 0, 0);
   btVector3 rayMin = from;
@@ -242,23 +267,77 @@ int MeshGrid::GatherRay(const btVector3& from, const btVector3& to, std::uint32_
   rayMax.setMax(to);
   rayMin += castMin;
   rayMax += castMax;
-  unsigned short lo[3];
-  unsigned short hi[3];
-  bvh_->quantizeWithClamp(lo, rayMin, 0);
-  bvh_->quantizeWithClamp(hi, rayMax, 1);
+  bvh_->quantizeWithClamp(ray.lo, rayMin, 0);
+  bvh_->quantizeWithClamp(ray.hi, rayMax, 1);
+}
 
-  const int count = Gather(lo, hi, places, [&](const btQuantizedBvhNode& leaf) {
+int MeshGrid::GatherRay(const btVector3& from, const btVector3& to, std::uint32_t* places) const {
+  RaySetup ray;
+  SetUpRay(from, to, ray);
+  const btVector3 castMin(0, 0, 0);
+  const btVector3 castMax(0, 0, 0);
+  const int count = Gather(ray.lo, ray.hi, places, [&](const btQuantizedBvhNode& leaf) {
     btVector3 bounds[2];
     bounds[0] = bvh_->unQuantize(leaf.m_quantizedAabbMin);
     bounds[1] = bvh_->unQuantize(leaf.m_quantizedAabbMax);
     bounds[0] -= castMax;
     bounds[1] -= castMin;
     btScalar param = 1.0;
-    return btRayAabb2(from, direction, sign, bounds, param, 0.0f, lambdaMax);
+    return btRayAabb2(from, ray.inverse, ray.sign, bounds, param, 0.0f, ray.lambdaMax);
   });
   if (count < 0) {
     ++gCounts.walked;
     return -1;
+  }
+  ++gCounts.answered;
+  return count;
+}
+
+int MeshGrid::GatherRayRecords(const btVector3& from, const btVector3& to, std::uint32_t* records) const {
+  RaySetup ray;
+  SetUpRay(from, to, ray);
+  const Cells c = CellsUnder(ray.lo, ray.hi);
+  const int x0 = c.x0;
+  const int z0 = c.z0;
+  if (x0 > c.x1 || z0 > c.z1) {
+    ++gCounts.answered;
+    return 0;
+  }
+  // Gather's walk over the cells with the ray's leaf test read from the records: the walk takes
+  // the cast's zero extent off the box, which leaves every value as it is.
+  const bool oneCell = x0 == c.x1 && z0 == c.z1;
+  const RayRecord* const all = rayRecords_.data();
+  int count = 0;
+  for (int z = z0; z <= c.z1; ++z) {
+    for (int x = x0; x <= c.x1; ++x) {
+      const std::size_t cell = static_cast<std::size_t>(z * cellsX_ + x);
+      const std::uint32_t* it = cellLeaves_.data() + cellStart_[cell];
+      const std::uint32_t* const last = cellLeaves_.data() + cellStart_[cell + 1];
+      const std::uint32_t* record = cellRecords_.data() + cellStart_[cell];
+      for (; it != last; ++it, ++record) {
+        const btQuantizedBvhNode& leaf = nodes_[*it];
+        if (!Meets(ray.lo, ray.hi, leaf)) continue;
+        if (!oneCell && (std::max(leaf.m_quantizedAabbMin[0] >> shiftX_, x0) != x ||
+                         std::max(leaf.m_quantizedAabbMin[2] >> shiftZ_, z0) != z))
+          continue;
+        btScalar param = 1.0;
+        if (!btRayAabb2(from, ray.inverse, ray.sign, all[*record].bounds, param, 0.0f, ray.lambdaMax))
+          continue;
+        if (count == kMaxReported) {
+          ++gCounts.walked;
+          return -1;
+        }
+        records[count++] = *record;
+      }
+    }
+  }
+  if (!oneCell) {
+    for (int i = 1; i < count; ++i) {
+      const std::uint32_t v = records[i];
+      int j = i;
+      for (; j > 0 && records[j - 1] > v; --j) records[j] = records[j - 1];
+      records[j] = v;
+    }
   }
   ++gCounts.answered;
   return count;

@@ -69,6 +69,44 @@ class MeshGrid {
     }
   }
 
+  /// One triangle as the per-triangle ray test reads it: its corners as Triangle reads them and
+  /// the plane the test works out from them, by the test's own operations.
+  struct RayTriangle {
+    btVector3 vertex[3];
+    btVector3 normal;            // (v1 - v0) x (v2 - v0), unnormalized
+    btScalar dist = 0;           // v0 . normal
+    btScalar edgeTolerance = 0;  // |normal|^2 * -0.0001: how far outside an edge a hit may lie
+    int part = 0;
+    int index = 0;
+    /// From a triangle's corners: the test's operations in its order, so the same values.
+    void Set(const btVector3* triangle, int partId, int triangleIndex) {
+      vertex[0] = triangle[0];
+      vertex[1] = triangle[1];
+      vertex[2] = triangle[2];
+      const btVector3 v10 = triangle[1] - triangle[0];
+      const btVector3 v20 = triangle[2] - triangle[0];
+      normal = v10.cross(v20);
+      dist = triangle[0].dot(normal);
+      edgeTolerance = normal.length2();
+      edgeTolerance *= btScalar(-0.0001);
+      part = partId;
+      index = triangleIndex;
+    }
+  };
+  /// A leaf as a ray query reads it, made once when the grid is laid: its box in metres (the
+  /// tree's unQuantize of its quantized box) and its triangle.
+  struct RayRecord {
+    btVector3 bounds[2];
+    RayTriangle triangle;
+  };
+  /// The leaves' ray records in walk order, or nullptr while the mesh's scale is not the one they
+  /// were made at (the triangles are then read afresh: Triangle).
+  const RayRecord* RayRecords() const {
+    return !rayRecords_.empty() && mesh_->getScaling() == recordScaling_ ? rayRecords_.data() : nullptr;
+  }
+  /// GatherRay's leaves as places in RayRecords(), in report order; -1 as GatherRay.
+  int GatherRayRecords(const btVector3& from, const btVector3& to, std::uint32_t* records) const;
+
   /// Cells across x and z, and the leaf entries they hold (a leaf in every cell it reaches).
   /// A cell's corner (metres, mesh frame) on x and z: cells (0, 0) and (1, 1).
   btVector3 CellCorner(int x, int z) const;
@@ -96,6 +134,15 @@ class MeshGrid {
   template <class Accept>
   int Gather(const unsigned short* lo, const unsigned short* hi, std::uint32_t* out,
              const Accept& accept) const;
+  // The walk's ray set-up: direction inverse, signs, length along it, and the quantized query box.
+  struct RaySetup {
+    btVector3 inverse;
+    unsigned int sign[3];
+    btScalar lambdaMax;
+    unsigned short lo[3];
+    unsigned short hi[3];
+  };
+  void SetUpRay(const btVector3& from, const btVector3& to, RaySetup& ray) const;
   void Report(btTriangleCallback& callback, const std::uint32_t* places, int count) const;
   template <bool kScaled>
   void ReportScaled(btTriangleCallback& callback, const std::uint32_t* places, int count,
@@ -114,6 +161,9 @@ class MeshGrid {
   const btQuantizedBvhNode* nodes_ = nullptr;  // the tree's node array (its leaves in walk order)
   std::vector<std::uint32_t> cellStart_;       // cellsX_ * cellsZ_ + 1 offsets into cellLeaves_
   std::vector<std::uint32_t> cellLeaves_;      // leaves' places in the node array, ascending per cell
+  std::vector<std::uint32_t> cellRecords_;     // beside cellLeaves_: the same leaves' places in rayRecords_
+  std::vector<RayRecord> rayRecords_;          // per leaf, in walk order
+  btVector3 recordScaling_{1, 1, 1};           // the mesh's scale when the records were made
 };
 
 }  // namespace engine::detail
