@@ -128,10 +128,11 @@ struct PartCallback final : btDbvt::ICollide {
     // The contact pass only: closest-point queries go to Bullet's own pass (see processCollision).
     if (!TestAabbAgainstAabb2(kept.lo, kept.hi, meshMin, meshMax)) return;
     // The part's own pass would leave at once, changing nothing (see MeshContactAlgorithm): its
-    // bounds there are these.
-    if (const MeshContactAlgorithm* pass =
-            index < kKeptParts ? passes[index] : MeshContactAlgorithm::Of(algorithms[index]);
-        pass != nullptr && pass->HoldsNoPoint() && probe.NoneNear(kept.lo, kept.hi)) {
+    // bounds there are these. If it would not, it is told so.
+    MeshContactAlgorithm* const pass =
+        index < kKeptParts ? passes[index] : MeshContactAlgorithm::Of(algorithms[index]);
+    if (pass != nullptr && pass->HoldsNoPoint() &&
+        (kept.noneNear >= 0 ? kept.noneNear == 1 : probe.NoneNear(kept.lo, kept.hi))) {
       CountIdlePass();
       return;
     }
@@ -157,7 +158,10 @@ struct PartCallback final : btDbvt::ICollide {
       result->setBody1Wrap(&partWrap);
       result->setShapeIdentifiersB(-1, index);
     }
-    algorithm->processCollision(&partWrap, mesh, info, result);
+    if (pass != nullptr)
+      pass->ProcessNear(&partWrap, mesh, info, result);
+    else
+      algorithm->processCollision(&partWrap, mesh, info, result);
     if (result->getBody0Internal() == compound->getCollisionObject())
       result->setBody0Wrap(saved);
     else
@@ -299,7 +303,8 @@ bool CompoundMeshAlgorithm::Quiet(const btCollisionObjectWrapper* compoundWrap,
     }
     return true;
   }
-  // Part by part, with the bounds Bullet's pass would work out.
+  // Part by part, with the bounds Bullet's pass would work out. What is learnt of each part's
+  // bounds and the triangles near them is kept for the part's own step, should the pass go on.
   for (int i = 0; i < parts; ++i) {
     PartPose& pose = poses[i];
     BoundPart(*compoundWrap, i, pose);
@@ -315,7 +320,12 @@ bool CompoundMeshAlgorithm::Quiet(const btCollisionObjectWrapper* compoundWrap,
     if (algorithm == nullptr) return false;  // it would get a pass
     const MeshContactAlgorithm* pass = passes[i];
     if (pass == nullptr || !pass->HoldsNoPoint()) return false;
-    if (nearCompound() && !probe.NoneNear(pose.lo, pose.hi)) return false;
+    if (!nearCompound()) {
+      pose.noneNear = 1;
+      continue;
+    }
+    pose.noneNear = probe.NoneNear(pose.lo, pose.hi) ? 1 : 0;
+    if (pose.noneNear == 0) return false;
   }
   return true;
 }

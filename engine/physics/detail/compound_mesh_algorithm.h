@@ -41,6 +41,8 @@ class CompoundMeshAlgorithm final : public btCompoundCollisionAlgorithm {
     btVector3 hi;
     bool posed = false;    // pose known (and bounds)
     bool bounded = false;  // bounds known
+    // Whether no triangle is near the bounds (TriangleProbe::NoneNear): 1 or 0 once asked, -1 before.
+    signed char noneNear = -1;
   };
   /// The most parts whose poses a pass keeps for its later uses.
   static constexpr int kKeptParts = 8;

@@ -28,27 +28,25 @@ constexpr btScalar kReachSlack = 0.01f;
 // own axes and the crossings of its edges with the triangle's. Separation along any axis is a lower bound of
 // the distance between the two, so nothing in such a triangle is within reach of the shape: Bullet's test
 // would find no contact point in it and leave the manifold as it was.
-struct ReachFilter final : btTriangleCallback {
-  enum class Kind { Sphere, Box, Other };
+enum class ShapeKind { Sphere, Box, Other };
 
+// One filter for each kind of shape, so a triangle's axis tests run without asking the kind and
+// with the shape's extent worked out in place (the tests are the same for every kind).
+template <ShapeKind kKind>
+struct ReachFilter final : btTriangleCallback {
   btTriangleCallback* exact = nullptr;
   const btConvexShape* shape = nullptr;
   btTransform pose;  // the shape in the mesh's frame
   btVector3 half{0, 0, 0};
   btScalar radius = 0;
   btScalar reach = 0;
-  Kind kind = Kind::Other;
 
   ReachFilter(btTriangleCallback* exactTest, const btConvexShape* convex, const btTransform& inMesh,
               btScalar contactReach)
       : exact(exactTest), shape(convex), pose(inMesh), reach(contactReach) {
-    if (convex->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-      kind = Kind::Sphere;
-      radius = static_cast<const btSphereShape*>(convex)->getRadius();
-    } else if (convex->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-      kind = Kind::Box;
+    if constexpr (kKind == ShapeKind::Sphere) radius = static_cast<const btSphereShape*>(convex)->getRadius();
+    if constexpr (kKind == ShapeKind::Box)
       half = static_cast<const btBoxShape*>(convex)->getHalfExtentsWithMargin();
-    }
   }
 
   void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
@@ -68,28 +66,29 @@ struct ReachFilter final : btTriangleCallback {
     // A degenerate (or non-finite) triangle goes to the exact test.
     if (!(n.length2() > btScalar(0))) return false;
     if (SeparatedAlong(n, t)) return true;
-    if (kind == Kind::Box) {
+    if constexpr (kKind == ShapeKind::Box) {
       const btMatrix3x3& basis = pose.getBasis();
       for (int i = 0; i < 3; ++i)
         if (SeparatedAlong(basis.getColumn(i), t)) return true;
     }
     if (SeparatedAlong(e0.cross(n), t) || SeparatedAlong(e1.cross(n), t) || SeparatedAlong(e2.cross(n), t))
       return true;
-    if (kind != Kind::Box) return false;
-    // Few triangles get this far; the box's edges against the triangle's complete the axes that
-    // can part two convex polyhedra.
-    const btMatrix3x3& basis = pose.getBasis();
-    for (int i = 0; i < 3; ++i) {
-      const btVector3 axis = basis.getColumn(i);
-      if (SeparatedAlong(axis.cross(e0), t) || SeparatedAlong(axis.cross(e1), t) ||
-          SeparatedAlong(axis.cross(e2), t))
-        return true;
+    if constexpr (kKind == ShapeKind::Box) {
+      // Few triangles get this far; the box's edges against the triangle's complete the axes that
+      // can part two convex polyhedra.
+      const btMatrix3x3& basis = pose.getBasis();
+      for (int i = 0; i < 3; ++i) {
+        const btVector3 axis = basis.getColumn(i);
+        if (SeparatedAlong(axis.cross(e0), t) || SeparatedAlong(axis.cross(e1), t) ||
+            SeparatedAlong(axis.cross(e2), t))
+          return true;
+      }
     }
     return false;
   }
 
   // Whether the triangle's and the shape's extents along `axis` are more than `reach` apart.
-  bool SeparatedAlong(const btVector3& axis, const btVector3* t) const {
+  SIMD_FORCE_INLINE bool SeparatedAlong(const btVector3& axis, const btVector3* t) const {
     const btScalar length2 = axis.length2();
     if (!(length2 > btScalar(0))) return false;
     const btVector3 a = axis / btSqrt(length2);
@@ -106,22 +105,30 @@ struct ReachFilter final : btTriangleCallback {
 
   // The lowest and highest value of a·x over the shape (its margin included), `a` of unit length.
   SIMD_FORCE_INLINE void Extent(const btVector3& a, btScalar& lo, btScalar& hi) const {
-    if (kind == Kind::Other) {
+    if constexpr (kKind == ShapeKind::Other) {
       const btVector3 local = a * pose.getBasis();  // a in the shape's frame
       lo = a.dot(pose(shape->localGetSupportingVertex(-local)));
       hi = a.dot(pose(shape->localGetSupportingVertex(local)));
-      return;
+    } else {
+      const btScalar centre = a.dot(pose.getOrigin());
+      btScalar spread = radius;
+      if constexpr (kKind == ShapeKind::Box) {
+        const btVector3 local = a * pose.getBasis();
+        spread = btFabs(local.x()) * half.x() + btFabs(local.y()) * half.y() + btFabs(local.z()) * half.z();
+      }
+      lo = centre - spread;
+      hi = centre + spread;
     }
-    const btScalar centre = a.dot(pose.getOrigin());
-    btScalar spread = radius;
-    if (kind == Kind::Box) {
-      const btVector3 local = a * pose.getBasis();
-      spread = btFabs(local.x()) * half.x() + btFabs(local.y()) * half.y() + btFabs(local.z()) * half.z();
-    }
-    lo = centre - spread;
-    hi = centre + spread;
   }
 };
+
+// The mesh's triangles near the box, each through the filter for the shape's kind.
+template <ShapeKind kKind>
+void FilterTriangles(const btConcaveShape& mesh, btTriangleCallback* exact, const btConvexShape* convex,
+                     const btTransform& inMesh, btScalar reach, const btVector3& lo, const btVector3& hi) {
+  ReachFilter<kKind> filter(exact, convex, inMesh, reach);
+  mesh.processAllTriangles(&filter, lo, hi);
+}
 
 // Continuous collision's swept sphere against each triangle, as Bullet's own pass does it.
 struct SweptSphereCallback final : btTriangleCallback {
@@ -147,6 +154,11 @@ struct SweptSphereCallback final : btTriangleCallback {
       hitFraction = cast.m_fraction;
   }
 };
+
+// Static road meshes sit at the origin: their frame is the world's.
+bool PoseAtOrigin(const btTransform& pose) {
+  return pose.getOrigin() == btVector3(0, 0, 0) && pose.getBasis() == btMatrix3x3::getIdentity();
+}
 
 }  // namespace
 
@@ -182,8 +194,7 @@ bool NoTriangleNear(const btCollisionObjectWrapper& mesh, const btVector3& lo, c
 TriangleProbe::TriangleProbe(const btCollisionObjectWrapper& mesh, const btManifoldResult& result) {
   // Near: the box with the pass's margins and a slack more, so it holds the box the pass asks the
   // mesh for. Static road meshes sit at the origin, where the box is already in the mesh's frame.
-  const btTransform& pose = mesh.getWorldTransform();
-  if (pose.getOrigin() != btVector3(0, 0, 0) || !(pose.getBasis() == btMatrix3x3::getIdentity())) return;
+  if (!PoseAtOrigin(mesh.getWorldTransform())) return;
   const GridMeshShape* grid = GridMeshShape::Of(mesh.getCollisionShape());
   if (grid == nullptr || !grid->grid().ready()) return;
   const btScalar extra = MeshPassReach(*grid, result);
@@ -208,16 +219,9 @@ void MeshContactAlgorithm::processCollision(const btCollisionObjectWrapper* body
   const btCollisionObjectWrapper* convex = swapped_ ? body1 : body0;
   const btCollisionObjectWrapper* mesh = swapped_ ? body0 : body1;
   if (!mesh->getCollisionShape()->isConcave() || !convex->getCollisionShape()->isConvex()) return;
-  const auto* concave = static_cast<const btConcaveShape*>(mesh->getCollisionShape());
-  const btScalar triangleMargin = concave->getMargin();
-  // Static road meshes sit at the origin: their frame is the world's.
-  const btTransform& meshPose = mesh->getWorldTransform();
-  const bool meshAtOrigin =
-      meshPose.getOrigin() == btVector3(0, 0, 0) && meshPose.getBasis() == btMatrix3x3::getIdentity();
-
-  // With no contact point kept and no triangle near the shape, Bullet's pass below would find no
+  // With no contact point kept and no triangle near the shape, Bullet's pass would find no
   // triangle and have nothing to refresh: it would change nothing.
-  if (meshAtOrigin && triangles_.m_manifoldPtr->getNumContacts() == 0) {
+  if (PoseAtOrigin(mesh->getWorldTransform()) && triangles_.m_manifoldPtr->getNumContacts() == 0) {
     btVector3 lo;
     btVector3 hi;
     convex->getCollisionShape()->getAabb(convex->getWorldTransform(), lo, hi);
@@ -226,6 +230,19 @@ void MeshContactAlgorithm::processCollision(const btCollisionObjectWrapper* body
       return;
     }
   }
+  ProcessNear(body0, body1, info, result);
+}
+
+void MeshContactAlgorithm::ProcessNear(const btCollisionObjectWrapper* body0,
+                                       const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
+                                       btManifoldResult* result) {
+  const btCollisionObjectWrapper* convex = swapped_ ? body1 : body0;
+  const btCollisionObjectWrapper* mesh = swapped_ ? body0 : body1;
+  if (!mesh->getCollisionShape()->isConcave() || !convex->getCollisionShape()->isConvex()) return;
+  const auto* concave = static_cast<const btConcaveShape*>(mesh->getCollisionShape());
+  const btScalar triangleMargin = concave->getMargin();
+  const btTransform& meshPose = mesh->getWorldTransform();
+  const bool meshAtOrigin = PoseAtOrigin(meshPose);
 
   // The same calls as Bullet's pass, in the same order; only the triangles go through the filter.
   result->setPersistentManifold(triangles_.m_manifoldPtr);
@@ -238,9 +255,21 @@ void MeshContactAlgorithm::processCollision(const btCollisionObjectWrapper* body
   // its slack, so skipping the identity product changes nothing).
   const btTransform inMesh =
       meshAtOrigin ? convex->getWorldTransform() : meshPose.inverse() * convex->getWorldTransform();
-  ReachFilter filter(&triangles_, static_cast<const btConvexShape*>(convex->getCollisionShape()), inMesh,
-                     reach);
-  concave->processAllTriangles(&filter, triangles_.getAabbMin(), triangles_.getAabbMax());
+  const auto* convexShape = static_cast<const btConvexShape*>(convex->getCollisionShape());
+  switch (convexShape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+      FilterTriangles<ShapeKind::Sphere>(*concave, &triangles_, convexShape, inMesh, reach,
+                                         triangles_.getAabbMin(), triangles_.getAabbMax());
+      break;
+    case BOX_SHAPE_PROXYTYPE:
+      FilterTriangles<ShapeKind::Box>(*concave, &triangles_, convexShape, inMesh, reach,
+                                      triangles_.getAabbMin(), triangles_.getAabbMax());
+      break;
+    default:
+      FilterTriangles<ShapeKind::Other>(*concave, &triangles_, convexShape, inMesh, reach,
+                                        triangles_.getAabbMin(), triangles_.getAabbMax());
+      break;
+  }
 
   result->refreshContactPoints();
   triangles_.clearWrapperData();

@@ -29,6 +29,11 @@ class MeshContactAlgorithm final : public btActivatingCollisionAlgorithm {
 
   void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                         const btDispatcherInfo& info, btManifoldResult* result) override;
+  /// processCollision for a caller that knows the pass cannot leave at once (its manifold keeps
+  /// a point, or a triangle is near the shape's bounds): the same work without asking the grid
+  /// again.
+  void ProcessNear(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                   const btDispatcherInfo& info, btManifoldResult* result);
   btScalar calculateTimeOfImpact(btCollisionObject* body0, btCollisionObject* body1,
                                  const btDispatcherInfo& info, btManifoldResult* result) override;
   void getAllContactManifolds(btManifoldArray& manifolds) override;

@@ -45,7 +45,7 @@ float RoadHeight(float z) {
   return z * std::tan(kBank);
 }
 
-enum class Shape { Sphere, Box, Motorbike };
+enum class Shape { Sphere, Box, Capsule, Motorbike };
 
 struct Case {
   const char* name;
@@ -119,6 +119,15 @@ Record Simulate(const Case& c, bool enginePass) {
       body->AddComponent<BoxCollider>()->SetSize(Vector3(1.6f, 0.6f, 0.8f));
       below = 0.3f;
       break;
+    case Shape::Capsule: {
+      // Lying across the road: a shape the filter bounds through its support points.
+      CapsuleCollider* capsule = body->AddComponent<CapsuleCollider>();
+      capsule->SetRadius(0.3f);
+      capsule->SetHeight(1.6f);
+      capsule->SetDirection(2);
+      below = 0.3f;
+      break;
+    }
     case Shape::Motorbike:
       AddMotorbikeParts(runtime, *body);
       below = 0.3f;
@@ -173,6 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"BoxResting", Shape::Box, 0.0f, Vector3(0.0f)},
                       Case{"BoxSlidingDownhill", Shape::Box, 0.0f, Vector3(6.0f, 0.0f, 0.0f), 0.4f},
                       Case{"BoxDropped", Shape::Box, 1.5f, Vector3(1.0f, 0.0f, 0.0f)},
+                      Case{"CapsuleRollingDown", Shape::Capsule, 0.0f, Vector3(5.0f, 0.0f, 0.0f), 0.3f},
+                      Case{"CapsuleDropped", Shape::Capsule, 1.2f, Vector3(2.0f, 0.0f, 1.0f)},
                       Case{"MotorbikeDropped", Shape::Motorbike, 1.0f, Vector3(10.0f, 0.0f, 0.0f)},
                       Case{"MotorbikeDownhill", Shape::Motorbike, 0.0f, Vector3(12.0f, 0.0f, 0.5f), 0.3f},
                       Case{"SphereOnScaledRoad", Shape::Sphere, 1.0f, Vector3(4.0f, 0.0f, 0.0f), 0.0f, 2.0f},
