@@ -146,11 +146,12 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
                             dir[1] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[1],
                             dir[2] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[2]);
     ray_.from = from;
-    ray_.inverse = inverse;
-    ray_.signs[0] = inverse[0] < 0.0f;
-    ray_.signs[1] = inverse[1] < 0.0f;
-    ray_.signs[2] = inverse[2] < 0.0f;
-    ray_.lambdaMax = dir.dot(to - from);
+    ray_.to = to;
+    ray_.set.inverse = inverse;
+    ray_.set.sign[0] = inverse[0] < 0.0f;
+    ray_.set.sign[1] = inverse[1] < 0.0f;
+    ray_.set.sign[2] = inverse[2] < 0.0f;
+    ray_.set.lambdaMax = dir.dot(to - from);
     btVector3 lo = from;
     btVector3 hi = from;
     lo.setMin(to);
@@ -164,7 +165,9 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
       return Walk(broadphase.m_sets[1], box);
     for (int i = 0; i < cache->count; ++i) {
       const auto* leaf = static_cast<const btDbvtNode*>(cache->leaves[i]);
-      if (Intersect(leaf->volume, box) && !Quiet(*cache, i, leaf, box)) Leaf(leaf);
+      if (!Intersect(leaf->volume, box)) continue;
+      bool atOrigin = false;
+      if (!Quiet(*cache, i, leaf, box, atOrigin)) Leaf(leaf, atOrigin);
     }
     return true;
   }
@@ -172,9 +175,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
  private:
   struct Ray {
     btVector3 from;
-    btVector3 inverse;
-    unsigned int signs[3];
-    btScalar lambdaMax;
+    btVector3 to;
+    MeshGrid::Ray set;  // the ray-box test's inputs
     btTransform fromTransform;
     btTransform toTransform;
   };
@@ -210,7 +212,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
 
   // A leaf the ray's box meets: Bullet's ray-box test, then the object's own ray test. The
   // filters only read, so the cheap ones go first (the wheel's own body is met every time).
-  void Leaf(const btDbvtNode* node) {
+  // `atOrigin`: the leaf's object is a grid mesh found standing exactly at the origin unturned.
+  void Leaf(const btDbvtNode* node, bool atOrigin = false) {
     // Bullet tests nothing more once a hit lies on the ray's start.
     if (m_closestHitFraction == 0.0f) return;
     const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
@@ -218,11 +221,19 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     if (!Wanted(object->getBroadphaseHandle())) return;
     const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
     btScalar tmin = 1.0f;
-    if (!btRayAabb2(ray_.from, ray_.inverse, ray_.signs, bounds, tmin, 0.0f, ray_.lambdaMax)) return;
+    if (!btRayAabb2(ray_.from, ray_.set.inverse, ray_.set.sign, bounds, tmin, 0.0f, ray_.set.lambdaMax))
+      return;
     // A mesh's triangles come from its grid rather than a walk of its tree (the same ones).
-    if (GridMeshShape* mesh = GridMeshShape::Of(object->getCollisionShape()))
-      mesh->RayTest(ray_.fromTransform, ray_.toTransform, object, object->getWorldTransform(), *this);
-    else
+    if (GridMeshShape* mesh = GridMeshShape::Of(object->getCollisionShape())) {
+      // At the origin the mesh's ray set-up is this one (MeshGrid::SetUpRay normalizes as this
+      // does) unless the ray is too short to normalize or not finite: both leave its length along
+      // the direction below the bound (NaN when not finite).
+      if (atOrigin && ray_.set.lambdaMax >= btScalar(2) * SIMD_EPSILON) {
+        mesh->RayTestAtOrigin(ray_.from, ray_.to, ray_.set, object, object->getWorldTransform(), *this);
+      } else {
+        mesh->RayTest(ray_.fromTransform, ray_.toTransform, object, object->getWorldTransform(), *this);
+      }
+    } else
       btCollisionWorld::rayTestSingle(ray_.fromTransform, ray_.toTransform, object,
                                       object->getCollisionShape(), object->getWorldTransform(), *this);
   }
@@ -232,7 +243,9 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
   // inverse pose multiplies by one and zero and adds zero; only a zero's sign can change, and that
   // quantizes the same). A ray inside a finite box in which no leaf of the mesh's grid has its
   // quantized box meets none either (quantizing keeps order), so its ray test gathers nothing.
-  static bool Quiet(RayLeafCache& cache, int i, const btDbvtNode* leaf, const btDbvtVolume& box) {
+  // `atOrigin` is set when the leaf is that mesh at the origin, quiet or not.
+  static bool Quiet(RayLeafCache& cache, int i, const btDbvtNode* leaf, const btDbvtVolume& box,
+                    bool& atOrigin) {
     const auto* mesh = static_cast<const GridMeshShape*>(cache.meshes[i]);
     if (mesh == nullptr) return false;
     const auto* object = static_cast<const btCollisionObject*>(
@@ -240,6 +253,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
     if (object->getCollisionShape() != mesh || &mesh->grid() != cache.grids[i] ||
         !AtOrigin(object->getWorldTransform()))
       return false;
+    atOrigin = true;
     const btVector3& lo = box.Mins();
     const btVector3& hi = box.Maxs();
     float* qlo = cache.quietLo[i];

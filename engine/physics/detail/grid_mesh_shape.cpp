@@ -6,8 +6,21 @@ namespace engine::detail {
 
 namespace {
 
-// Bullet's bridge from the per-triangle ray test to a world query's result (rayTestSingle's, for
-// meshes): the hit's normal turned into the world, the triangle named in the shape info.
+// A hit handed on to a world query's result as rayTestSingle hands it on for meshes: the normal
+// turned into the world, the triangle named in the shape info.
+btScalar ReportHit(btCollisionWorld::RayResultCallback& result, const btCollisionObject* object,
+                   const btTransform& pose, const btVector3& hitNormalLocal, btScalar hitFraction, int partId,
+                   int triangleIndex) {
+  btCollisionWorld::LocalShapeInfo shapeInfo;
+  shapeInfo.m_shapePart = partId;
+  shapeInfo.m_triangleIndex = triangleIndex;
+  const btVector3 hitNormalWorld = pose.getBasis() * hitNormalLocal;
+  btCollisionWorld::LocalRayResult ray(object, &shapeInfo, hitNormalWorld, hitFraction);
+  return result.addSingleResult(ray, true);
+}
+
+// Bullet's bridge from its own per-triangle ray test to a world query's result (rayTestSingle's,
+// for meshes), for rays the grid leaves to Bullet's walk of the tree.
 struct RayBridge final : btTriangleRaycastCallback {
   btCollisionWorld::RayResultCallback* result;
   const btCollisionObject* object;
@@ -20,27 +33,52 @@ struct RayBridge final : btTriangleRaycastCallback {
         object(collisionObject),
         pose(&objectPose) {}
 
-  // Bullet's per-triangle ray test (btTriangleRaycastCallback), operation for operation, so the
-  // grid's triangles reach it without a call into the library for each. The triangle's plane and
-  // edge tolerance come worked out (RayTriangle::Set, the test's own operations).
+  btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId,
+                     int triangleIndex) override {
+    return ReportHit(*result, object, *pose, hitNormalLocal, hitFraction, partId, triangleIndex);
+  }
+};
+
+// Bullet's per-triangle ray test (btTriangleRaycastCallback), operation for operation, on the
+// grid's triangles without a call into the library for each. The triangle's plane and edge
+// tolerance come worked out (RayTriangle::Set, the test's own operations).
+struct TriangleRay {
+  btVector3 from;
+  btVector3 to;
+  unsigned int flags;
+  btScalar hitFraction;
+  btCollisionWorld::RayResultCallback& result;
+  const btCollisionObject* object;
+  const btTransform& pose;  // the object's, unchanged through the test
+
+  TriangleRay(const btVector3& rayFrom, const btVector3& rayTo, btCollisionWorld::RayResultCallback& into,
+              const btCollisionObject* collisionObject, const btTransform& objectPose)
+      : from(rayFrom),
+        to(rayTo),
+        flags(into.m_flags),
+        hitFraction(into.m_closestHitFraction),
+        result(into),
+        object(collisionObject),
+        pose(objectPose) {}
+
   void Test(const MeshGrid::RayTriangle& t) {
     const btVector3& vert0 = t.vertex[0];
     const btVector3& vert1 = t.vertex[1];
     const btVector3& vert2 = t.vertex[2];
     const btVector3& triangleNormal = t.normal;
-    btScalar distA = triangleNormal.dot(m_from);
+    btScalar distA = triangleNormal.dot(from);
     distA -= t.dist;
-    btScalar distB = triangleNormal.dot(m_to);
+    btScalar distB = triangleNormal.dot(to);
     distB -= t.dist;
     if (distA * distB >= btScalar(0.0)) return;  // both ends on one side
-    if ((m_flags & kF_FilterBackfaces) != 0 && distA <= btScalar(0.0)) return;
+    if ((flags & btTriangleRaycastCallback::kF_FilterBackfaces) != 0 && distA <= btScalar(0.0)) return;
     const btScalar projLength = distA - distB;
     const btScalar distance = distA / projLength;
-    if (!(distance < m_hitFraction)) return;
+    if (!(distance < hitFraction)) return;
     // Inside the triangle, with a tolerance scaled to its size for rays on an edge.
     const btScalar edgeTolerance = t.edgeTolerance;
     btVector3 point;
-    point.setInterpolate3(m_from, m_to, distance);
+    point.setInterpolate3(from, to, distance);
     const btVector3 v0p = vert0 - point;
     const btVector3 v1p = vert1 - point;
     const btVector3 cp0 = v0p.cross(v1p);
@@ -52,20 +90,9 @@ struct RayBridge final : btTriangleRaycastCallback {
     if (!(btScalar(cp2.dot(triangleNormal)) >= edgeTolerance)) return;
     btVector3 unit = triangleNormal;
     unit.normalize();
-    if ((m_flags & kF_KeepUnflippedNormal) == 0 && distA <= btScalar(0.0))
-      m_hitFraction = reportHit(-unit, distance, t.part, t.index);
-    else
-      m_hitFraction = reportHit(unit, distance, t.part, t.index);
-  }
-
-  btScalar reportHit(const btVector3& hitNormalLocal, btScalar hitFraction, int partId,
-                     int triangleIndex) override {
-    btCollisionWorld::LocalShapeInfo shapeInfo;
-    shapeInfo.m_shapePart = partId;
-    shapeInfo.m_triangleIndex = triangleIndex;
-    const btVector3 hitNormalWorld = pose->getBasis() * hitNormalLocal;
-    btCollisionWorld::LocalRayResult ray(object, &shapeInfo, hitNormalWorld, hitFraction);
-    return result->addSingleResult(ray, true);
+    if ((flags & btTriangleRaycastCallback::kF_KeepUnflippedNormal) == 0 && distA <= btScalar(0.0))
+      unit = -unit;
+    hitFraction = ReportHit(result, object, pose, unit, distance, t.part, t.index);
   }
 };
 
@@ -107,19 +134,21 @@ void GridMeshShape::RayTest(const btTransform& rayFrom, const btTransform& rayTo
   const btTransform worldToObject = pose.inverse();
   const btVector3 fromLocal = worldToObject * rayFrom.getOrigin();
   const btVector3 toLocal = worldToObject * rayTo.getOrigin();
-  RayBridge bridge(fromLocal, toLocal, &result, object, pose);
-  bridge.m_hitFraction = result.m_closestHitFraction;
   if (grid_->ready()) {
     std::uint32_t places[MeshGrid::kMaxReported];
     if (const MeshGrid::RayRecord* records = grid_->RayRecords()) {
-      const int count = grid_->GatherRayRecords(fromLocal, toLocal, places);
+      MeshGrid::Ray ray;
+      MeshGrid::SetUpRay(fromLocal, toLocal, ray);
+      const int count = grid_->GatherRayRecords(fromLocal, toLocal, ray, places);
       if (count >= 0) {
-        for (int i = 0; i < count; ++i) bridge.Test(records[places[i]].triangle);
+        TriangleRay test(fromLocal, toLocal, result, object, pose);
+        for (int i = 0; i < count; ++i) test.Test(records[places[i]].triangle);
         return;
       }
     } else {
       const int count = grid_->GatherRay(fromLocal, toLocal, places);
       if (count >= 0) {
+        TriangleRay test(fromLocal, toLocal, result, object, pose);
         const bool unit = grid_->UnitScale();
         btVector3 triangle[3];
         MeshGrid::RayTriangle read;
@@ -128,13 +157,31 @@ void GridMeshShape::RayTest(const btTransform& rayFrom, const btTransform& rayTo
         for (int i = 0; i < count; ++i) {
           grid_->Triangle(places[i], unit, triangle, part, index);
           read.Set(triangle, part, index);
-          bridge.Test(read);
+          test.Test(read);
         }
         return;
       }
     }
   }
+  RayBridge bridge(fromLocal, toLocal, &result, object, pose);
+  bridge.m_hitFraction = result.m_closestHitFraction;
   performRaycast(&bridge, fromLocal, toLocal);
+}
+
+void GridMeshShape::RayTestAtOrigin(const btVector3& from, const btVector3& to, const MeshGrid::Ray& ray,
+                                    const btCollisionObject* object, const btTransform& pose,
+                                    btCollisionWorld::RayResultCallback& result) {
+  if (const MeshGrid::RayRecord* records = grid_->RayRecords()) {
+    std::uint32_t places[MeshGrid::kMaxReported];
+    const int count = grid_->GatherRayRecords(from, to, ray, places);
+    if (count >= 0) {
+      TriangleRay test(from, to, result, object, pose);
+      for (int i = 0; i < count; ++i) test.Test(records[places[i]].triangle);
+      return;
+    }
+  }
+  RayTest(btTransform(btMatrix3x3::getIdentity(), from), btTransform(btMatrix3x3::getIdentity(), to), object,
+          pose, result);
 }
 
 }  // namespace engine::detail

@@ -34,6 +34,14 @@ class GridMeshShape final : public btBvhTriangleMeshShape {
   void RayTest(const btTransform& rayFrom, const btTransform& rayTo, const btCollisionObject* object,
                const btTransform& pose, btCollisionWorld::RayResultCallback& result);
 
+  /// RayTest for an object standing exactly at the origin unturned, with the world query's own ray
+  /// set-up (`ray`, as MeshGrid::SetUpRay makes it from `from` and `to`). The object's frame is then
+  /// the world's: the inverse pose would give the same coordinates but for the signs of zeros,
+  /// which change no test's outcome and no hit, so the world ray is taken as it is.
+  void RayTestAtOrigin(const btVector3& from, const btVector3& to, const MeshGrid::Ray& ray,
+                       const btCollisionObject* object, const btTransform& pose,
+                       btCollisionWorld::RayResultCallback& result);
+
   /// The grid (its ready() false when the tree is not one it can follow).
   const MeshGrid& grid() const { return *grid_; }
 

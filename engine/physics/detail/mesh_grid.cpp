@@ -246,9 +246,7 @@ bool MeshGrid::ProcessRay(btTriangleCallback& callback, const btVector3& from, c
   return true;
 }
 
-void MeshGrid::SetUpRay(const btVector3& from, const btVector3& to, RaySetup& ray) const {
-  // The walk's ray set-up, step for step: its direction, inverse and signs, and its query box (a
-  // ray is a box cast with no extent).
+void MeshGrid::SetUpRay(const btVector3& from, const btVector3& to, Ray& ray) {
   btVector3 direction = to - from;
   direction.safeNormalize();
   ray.lambdaMax = direction.dot(to - from);
@@ -259,6 +257,10 @@ void MeshGrid::SetUpRay(const btVector3& from, const btVector3& to, RaySetup& ra
   ray.sign[0] = direction[0] < 0.0;
   ray.sign[1] = direction[1] < 0.0;
   ray.sign[2] = direction[2] < 0.0;
+}
+
+void MeshGrid::RayBox(const btVector3& from, const btVector3& to, unsigned short* lo,
+                      unsigned short* hi) const {
   const btVector3 castMin(0, 0, 0);
   const btVector3 castMax(0, 0, 0);
   btVector3 rayMin = from;
@@ -267,16 +269,20 @@ void MeshGrid::SetUpRay(const btVector3& from, const btVector3& to, RaySetup& ra
   rayMax.setMax(to);
   rayMin += castMin;
   rayMax += castMax;
-  bvh_->quantizeWithClamp(ray.lo, rayMin, 0);
-  bvh_->quantizeWithClamp(ray.hi, rayMax, 1);
+  bvh_->quantizeWithClamp(lo, rayMin, 0);
+  bvh_->quantizeWithClamp(hi, rayMax, 1);
 }
 
 int MeshGrid::GatherRay(const btVector3& from, const btVector3& to, std::uint32_t* places) const {
-  RaySetup ray;
+  // The walk's ray set-up, step for step: its direction, inverse and signs, and its query box.
+  Ray ray;
   SetUpRay(from, to, ray);
+  unsigned short lo[3];
+  unsigned short hi[3];
+  RayBox(from, to, lo, hi);
   const btVector3 castMin(0, 0, 0);
   const btVector3 castMax(0, 0, 0);
-  const int count = Gather(ray.lo, ray.hi, places, [&](const btQuantizedBvhNode& leaf) {
+  const int count = Gather(lo, hi, places, [&](const btQuantizedBvhNode& leaf) {
     btVector3 bounds[2];
     bounds[0] = bvh_->unQuantize(leaf.m_quantizedAabbMin);
     bounds[1] = bvh_->unQuantize(leaf.m_quantizedAabbMax);
@@ -293,10 +299,13 @@ int MeshGrid::GatherRay(const btVector3& from, const btVector3& to, std::uint32_
   return count;
 }
 
-int MeshGrid::GatherRayRecords(const btVector3& from, const btVector3& to, std::uint32_t* records) const {
-  RaySetup ray;
-  SetUpRay(from, to, ray);
-  const Cells c = CellsUnder(ray.lo, ray.hi);
+int MeshGrid::GatherRayRecords(const btVector3& from, const btVector3& to, const Ray& set,
+                               std::uint32_t* records) const {
+  const Ray ray = set;  // a copy the writes below cannot touch
+  unsigned short lo[3];
+  unsigned short hi[3];
+  RayBox(from, to, lo, hi);
+  const Cells c = CellsUnder(lo, hi);
   const int x0 = c.x0;
   const int z0 = c.z0;
   if (x0 > c.x1 || z0 > c.z1) {
@@ -316,7 +325,7 @@ int MeshGrid::GatherRayRecords(const btVector3& from, const btVector3& to, std::
       const std::uint32_t* record = cellRecords_.data() + cellStart_[cell];
       for (; it != last; ++it, ++record) {
         const btQuantizedBvhNode& leaf = nodes_[*it];
-        if (!Meets(ray.lo, ray.hi, leaf)) continue;
+        if (!Meets(lo, hi, leaf)) continue;
         if (!oneCell && (std::max(leaf.m_quantizedAabbMin[0] >> shiftX_, x0) != x ||
                          std::max(leaf.m_quantizedAabbMin[2] >> shiftZ_, z0) != z))
           continue;

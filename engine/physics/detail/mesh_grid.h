@@ -104,8 +104,19 @@ class MeshGrid {
   const RayRecord* RayRecords() const {
     return !rayRecords_.empty() && mesh_->getScaling() == recordScaling_ ? rayRecords_.data() : nullptr;
   }
-  /// GatherRay's leaves as places in RayRecords(), in report order; -1 as GatherRay.
-  int GatherRayRecords(const btVector3& from, const btVector3& to, std::uint32_t* records) const;
+  /// A ray as the walk sets it up for Bullet's ray-box test: its direction's inverse, the signs
+  /// of that, and its length along the direction.
+  struct Ray {
+    btVector3 inverse;
+    unsigned int sign[3];
+    btScalar lambdaMax;
+  };
+  /// The walk's set-up of the ray from `from` to `to`, step for step.
+  static void SetUpRay(const btVector3& from, const btVector3& to, Ray& ray);
+  /// GatherRay's leaves as places in RayRecords(), in report order (-1 as GatherRay), for the ray
+  /// `ray` is the set-up of.
+  int GatherRayRecords(const btVector3& from, const btVector3& to, const Ray& ray,
+                       std::uint32_t* records) const;
 
   /// Cells across x and z, and the leaf entries they hold (a leaf in every cell it reaches).
   /// A cell's corner (metres, mesh frame) on x and z: cells (0, 0) and (1, 1).
@@ -134,15 +145,8 @@ class MeshGrid {
   template <class Accept>
   int Gather(const unsigned short* lo, const unsigned short* hi, std::uint32_t* out,
              const Accept& accept) const;
-  // The walk's ray set-up: direction inverse, signs, length along it, and the quantized query box.
-  struct RaySetup {
-    btVector3 inverse;
-    unsigned int sign[3];
-    btScalar lambdaMax;
-    unsigned short lo[3];
-    unsigned short hi[3];
-  };
-  void SetUpRay(const btVector3& from, const btVector3& to, RaySetup& ray) const;
+  // The walk's query box of a ray (a box cast with no extent), quantized.
+  void RayBox(const btVector3& from, const btVector3& to, unsigned short* lo, unsigned short* hi) const;
   void Report(btTriangleCallback& callback, const std::uint32_t* places, int count) const;
   template <bool kScaled>
   void ReportScaled(btTriangleCallback& callback, const std::uint32_t* places, int count,
