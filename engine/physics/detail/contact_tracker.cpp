@@ -62,6 +62,7 @@ void ContactTracker::Reserve(int contacts, int pairs) {
   const auto c = static_cast<std::size_t>(std::max(contacts, 16));
   const auto p = static_cast<std::size_t>(std::max(pairs, 16));
   touches_.reserve(c);
+  order_.reserve(c);
   contacts_.reserve(c);
   flipped_.reserve(64);
   pairs_.reserve(p);
@@ -72,9 +73,10 @@ void ContactTracker::Reserve(int contacts, int pairs) {
 void ContactTracker::Collect(btDispatcher& dispatcher) {
   touches_.clear();
   const int manifolds = dispatcher.getNumManifolds();
+  btPersistentManifold* const* all = manifolds > 0 ? dispatcher.getInternalManifoldPointer() : nullptr;
   std::uint32_t seq = 0;
   for (int m = 0; m < manifolds; ++m) {
-    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+    const btPersistentManifold* manifold = all[m];
     const int n = manifold->getNumContacts();
     if (n == 0) continue;
     const btCollisionObject* o0 = manifold->getBody0();
@@ -111,25 +113,29 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
       touches_.push_back(t);
     }
   }
-  std::sort(touches_.begin(), touches_.end(),
-            [](const Touch& x, const Touch& y) { return x.key != y.key ? x.key < y.key : x.seq < y.seq; });
+  // Sorted by pair, then in manifold order: the keys are sorted, not the touches themselves.
+  order_.clear();
+  for (const Touch& touch : touches_) order_.push_back(TouchKey{touch.key, touch.seq});
+  std::sort(order_.begin(), order_.end(), [](const TouchKey& x, const TouchKey& y) {
+    return x.key != y.key ? x.key < y.key : x.seq < y.seq;
+  });
 
   // Merge this step's touching pairs with the last step's (both sorted by key).
   contacts_.clear();
   scratch_.clear();
   std::size_t oldIndex = 0;
   std::size_t t = 0;
-  while (t < touches_.size() || oldIndex < pairs_.size()) {
-    const bool haveNew = t < touches_.size();
+  while (t < order_.size() || oldIndex < pairs_.size()) {
+    const bool haveNew = t < order_.size();
     const bool haveOld = oldIndex < pairs_.size();
-    if (haveOld && (!haveNew || pairs_[oldIndex].key < touches_[t].key)) {
+    if (haveOld && (!haveNew || pairs_[oldIndex].key < order_[t].key)) {
       // Not touching any more.
       const Pair& old = pairs_[oldIndex++];
       if (!old.dead && old.entered) QueueExit(old);
       continue;
     }
     // A group of touches with one key: this step's pair.
-    const Touch& head = touches_[t];
+    const Touch& head = touches_[order_[t].seq];
     Pair p;
     p.key = head.key;
     p.a = head.a;
@@ -140,9 +146,10 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
     p.first = static_cast<std::uint32_t>(contacts_.size());
     p.relativeVelocity =
         PointVelocity(p.bodyB.Get(), head.point.point) - PointVelocity(p.bodyA.Get(), head.point.point);
-    while (t < touches_.size() && touches_[t].key == p.key) {
-      contacts_.push_back(touches_[t].point);
-      p.impulseOnA += touches_[t].impulseOnA;
+    while (t < order_.size() && order_[t].key == p.key) {
+      const Touch& touch = touches_[order_[t].seq];
+      contacts_.push_back(touch.point);
+      p.impulseOnA += touch.impulseOnA;
       ++t;
     }
     p.count = static_cast<std::uint32_t>(contacts_.size()) - p.first;
@@ -338,6 +345,7 @@ void ContactTracker::Forget(const Collider& c) {
 
 void ContactTracker::Clear() {
   touches_.clear();
+  order_.clear();
   contacts_.clear();
   pairs_.clear();
   scratch_.clear();

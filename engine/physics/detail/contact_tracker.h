@@ -40,6 +40,10 @@ class ContactTracker {
     ContactPoint point;  // seen from a
     Vector3 impulseOnA{0.0f};
   };
+  struct TouchKey {
+    std::uint64_t key = 0;
+    std::uint32_t seq = 0;  // the touch's index in touches_
+  };
   struct Pair {
     std::uint64_t key = 0;
     Collider* a = nullptr;
@@ -71,6 +75,7 @@ class ContactTracker {
   void DeliverCollision(Collider& self, Rigidbody* selfBody, const Collision& record, Phase phase);
 
   std::vector<Touch> touches_;
+  std::vector<TouchKey> order_;  // touches_ by pair, then seq
   std::vector<ContactPoint> contacts_;
   std::vector<ContactPoint> flipped_;  // the contacts seen from b, for b's callbacks
   std::vector<Pair> pairs_;

@@ -10,4 +10,9 @@ namespace engine::detail {
 void UseKeyedIslandPass(bool on);
 bool KeyedIslandPassInUse();
 
+/// Steps of the engine's island pass so far (all worlds) that kept the last step's manifold order
+/// because the manifolds' islands were listed as before, and steps that sorted them (for tests).
+long long KeptIslandOrders();
+long long SortedIslandOrders();
+
 }  // namespace engine::detail

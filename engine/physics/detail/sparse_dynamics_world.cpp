@@ -1,5 +1,8 @@
 #include "engine/physics/detail/sparse_dynamics_world.h"
 
+#include <typeinfo>
+
+#include "engine/physics/detail/body_damping.h"
 #include "engine/physics/detail/island_pass.h"
 #include "engine/physics/detail/quiet_solve.h"
 
@@ -23,11 +26,20 @@ struct ByIsland {
 
 bool quietSolve = true;
 bool keyedIslands = true;
+long long keptOrders = 0;
+long long sortedOrders = 0;
 
 // A manifold's island: its first body's, or its second's when the first is in none (Bullet's rule).
 int IslandOf(const btPersistentManifold& m) {
   const int a = m.getBody0()->getIslandTag();
   return a >= 0 ? a : m.getBody1()->getIslandTag();
+}
+
+// Bullet's btCollisionDispatcher::needsResponse: both sides respond, and not both are static or
+// kinematic.
+bool NeedsResponse(const btCollisionObject& o0, const btCollisionObject& o1) {
+  return o0.hasContactResponse() && o1.hasContactResponse() &&
+         (!o0.isStaticOrKinematicObject() || !o1.isStaticOrKinematicObject());
 }
 
 // What the loading of the world's objects holds at most; the lists grow past it only once.
@@ -51,10 +63,19 @@ bool KeyedIslandPassInUse() {
   return keyedIslands;
 }
 
+long long KeptIslandOrders() {
+  return keptOrders;
+}
+
+long long SortedIslandOrders() {
+  return sortedOrders;
+}
+
 // ---- islands -----------------------------------------------------------------------------------
 
 SparseIslandManager::SparseIslandManager(SparseDynamicsWorld& world) : world_(world) {
-  keyed_.reserve(kMovableCapacity);
+  order_.reserve(kMovableCapacity);
+  listed_.reserve(kMovableCapacity);
   sorted_.reserve(kMovableCapacity);
   bodies_.reserve(kMovableCapacity);
 }
@@ -130,10 +151,15 @@ void SparseIslandManager::BuildAndProcessIslands(btDispatcher* dispatcher, btCol
     }
   }
   // The manifolds of awake bodies that need a response; a kinematic body wakes what it touches.
-  keyed_.resize(0);
+  // Their islands are compared with the last step's as they are listed.
   const int maxManifolds = dispatcher->getNumManifolds();
+  btPersistentManifold** all = maxManifolds > 0 ? dispatcher->getInternalManifoldPointer() : nullptr;
+  const bool split = getSplitIslands();
+  const bool plainResponse = typeid(*dispatcher) == typeid(btCollisionDispatcher);
+  int listed = 0;
+  bool same = true;
   for (int i = 0; i < maxManifolds; ++i) {
-    btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+    btPersistentManifold* manifold = all[i];
     const btCollisionObject* o0 = manifold->getBody0();
     const btCollisionObject* o1 = manifold->getBody1();
     if (!((o0 != nullptr && o0->getActivationState() != ISLAND_SLEEPING) ||
@@ -143,21 +169,42 @@ void SparseIslandManager::BuildAndProcessIslands(btDispatcher* dispatcher, btCol
       o1->activate();
     if (o1->isKinematicObject() && o1->getActivationState() != ISLAND_SLEEPING && o1->hasContactResponse())
       o0->activate();
-    if (getSplitIslands() && dispatcher->needsResponse(o0, o1))
-      keyed_.push_back(KeyedManifold{IslandOf(*manifold), manifold});
+    if (!split || !(plainResponse ? NeedsResponse(*o0, *o1) : dispatcher->needsResponse(o0, o1))) continue;
+    const int island = IslandOf(*manifold);
+    if (listed < listed_.size()) {
+      same = same && listed_[listed].island == island;
+      listed_[listed] = KeyedManifold{island, manifold};
+    } else {
+      same = false;
+      listed_.push_back(KeyedManifold{island, manifold});
+    }
+    ++listed;
+  }
+  if (listed != listed_.size()) {
+    same = false;
+    listed_.resize(listed);
   }
 
   // Bullet's processIslands.
-  if (!getSplitIslands()) {
-    callback->processIsland(&objects[0], objects.size(), dispatcher->getInternalManifoldPointer(),
-                            maxManifolds, -1);
+  if (!split) {
+    callback->processIsland(&objects[0], objects.size(), all, maxManifolds, -1);
     return;
   }
-  // The same quick sort on the same comparisons: the same order, equal islands included.
-  keyed_.quickSort([](const KeyedManifold& l, const KeyedManifold& r) { return l.island < r.island; });
-  const int numManifolds = keyed_.size();
-  sorted_.resize(numManifolds);
-  for (int i = 0; i < numManifolds; ++i) sorted_[i] = keyed_[i].manifold;
+  // The same quick sort on the same comparisons: the same order, equal islands included. The order
+  // it makes depends on nothing but the islands in list order, so islands listed as in the last
+  // step are put in the last step's order.
+  if (!same || !orderValid_) {
+    order_.resize(listed);
+    for (int i = 0; i < listed; ++i) order_[i] = KeyedIndex{listed_[i].island, i};
+    order_.quickSort([](const KeyedIndex& l, const KeyedIndex& r) { return l.island < r.island; });
+    orderValid_ = true;
+    ++sortedOrders;
+  } else {
+    ++keptOrders;
+  }
+  sorted_.resize(listed);
+  for (int i = 0; i < listed; ++i) sorted_[i] = listed_[order_[i].index].manifold;
+  const int numManifolds = listed;
   int startManifold = 0;
   int endManifold = 1;
   for (int start = 0; start < numElem; start = endIsland) {
@@ -171,10 +218,10 @@ void SparseIslandManager::BuildAndProcessIslands(btDispatcher* dispatcher, btCol
     }
     int numIslandManifolds = 0;
     btPersistentManifold** first = nullptr;
-    if (startManifold < numManifolds && keyed_[startManifold].island == islandId) {
+    if (startManifold < numManifolds && order_[startManifold].island == islandId) {
       first = &sorted_[startManifold];
       for (endManifold = startManifold + 1;
-           endManifold < numManifolds && keyed_[endManifold].island == islandId; ++endManifold) {
+           endManifold < numManifolds && order_[endManifold].island == islandId; ++endManifold) {
       }
       numIslandManifolds = endManifold - startManifold;
     }
@@ -317,7 +364,7 @@ void SparseDynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     btRigidBody* body = live_[i];
     if (body->isStaticOrKinematicObject()) continue;
     // Velocities are brought up to date in the solver; here only damping and the predicted pose.
-    body->applyDamping(timeStep);
+    ApplyDamping(*body, timeStep);
     body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
   }
 }

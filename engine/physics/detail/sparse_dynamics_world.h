@@ -20,7 +20,8 @@ class SparseIslandManager final : public btSimulationIslandManager {
   void storeIslandActivationState(btCollisionWorld* world) override;
 
   /// Bullet's buildAndProcessIslands, step for step, with each manifold's island read once for
-  /// the sort (the same sort, so the same order).
+  /// the sort (the same sort, so the same order), and the sort left out while the manifolds' islands
+  /// are listed as in the step before.
   void BuildAndProcessIslands(btDispatcher* dispatcher, btCollisionWorld* world, IslandCallback* callback);
 
  private:
@@ -28,10 +29,16 @@ class SparseIslandManager final : public btSimulationIslandManager {
     int island;
     btPersistentManifold* manifold;
   };
+  struct KeyedIndex {
+    int island;
+    int index;  // in listed_
+  };
 
   SparseDynamicsWorld& world_;
-  btAlignedObjectArray<KeyedManifold> keyed_;
+  btAlignedObjectArray<KeyedManifold> listed_;  // the step's manifolds for the islands, unsorted
+  btAlignedObjectArray<KeyedIndex> order_;      // listed_ sorted by island
   btAlignedObjectArray<btPersistentManifold*> sorted_;
+  bool orderValid_ = false;  // order_ is the sorted order of listed_'s islands
   btAlignedObjectArray<btCollisionObject*> bodies_;
 };
 
