@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -93,6 +94,9 @@ class Component : public Object {
   GameObject* gameObject_ = nullptr;
   Transform* transform_ = nullptr;  // the object's, set with gameObject_
   const ComponentType* type_ = nullptr;
+  // The dynamic type, as one pointer per type (see GameObject::KindOf): type look-ups compare it
+  // instead of type names.
+  const std::type_info* kind_ = nullptr;
   std::uint64_t order_ = 0;  // creation order key: steps run in this order
   std::uint32_t steps_ = 0;  // Step flags of the type
   bool enabled_ = true;

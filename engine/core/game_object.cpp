@@ -1,5 +1,9 @@
 #include "engine/core/game_object.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/core/component_registry.h"
 #include "engine/core/runtime.h"
 
@@ -29,6 +33,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::uint32_t steps, const
   raw->gameObject_ = this;
   raw->transform_ = transform_;
   raw->type_ = type;
+  raw->kind_ = Kind(typeid(*raw));
   raw->steps_ = steps;
   raw->order_ = (creationOrder_ << 20) | nextComponentOrder_++;
   components_.push_back(std::move(c));
@@ -39,6 +44,14 @@ Component* GameObject::GetComponent(std::string_view typeName) const {
   for (const auto& c : components_)
     if (c->TypeName() == typeName) return c.get();
   return nullptr;
+}
+
+const std::type_info* GameObject::Kind(const std::type_info& type) {
+  // Keyed by type_index, whose equality is type_info's: the first copy seen stands for its type.
+  static std::mutex mutex;
+  static std::unordered_map<std::type_index, const std::type_info*> kinds;
+  const std::lock_guard<std::mutex> lock(mutex);
+  return kinds.try_emplace(std::type_index(type), &type).first->second;
 }
 
 const ComponentType* GameObject::RegisteredType(const std::type_info& type) {

@@ -92,14 +92,23 @@ class GameObject final : public Object {
 
  private:
   // Nothing derives from a final type, so the exact type answers what dynamic_cast would, without
-  // its walk of the class hierarchy (look-ups run every step: bodies, renderers).
+  // its walk of the class hierarchy (look-ups run every step: bodies, renderers). The types are
+  // compared as their one pointer each: type_info's own comparison compares names when the
+  // pointers differ, the usual case in a walk over an object's components.
   template <class T>
   static T* As(Component* c) {
     if constexpr (std::is_final_v<T>)
-      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+      return c->kind_ == KindOf<T>() ? static_cast<T*>(c) : nullptr;
     else
       return dynamic_cast<T*>(c);
   }
+  template <class T>
+  static const std::type_info* KindOf() {
+    static const std::type_info* const kind = Kind(typeid(T));
+    return kind;
+  }
+  /// One type_info per type however many copies the program holds (equal types, equal pointer).
+  static const std::type_info* Kind(const std::type_info& type);
 
   friend class Runtime;
   friend class Transform;
