@@ -212,7 +212,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
 
   // A leaf the ray's box meets: Bullet's ray-box test, then the object's own ray test. The
   // filters only read, so the cheap ones go first (the wheel's own body is met every time).
-  // `atOrigin`: the leaf's object is a grid mesh found standing exactly at the origin unturned.
+  // `atOrigin`: the leaf's object is a grid mesh already found standing exactly at the origin
+  // unturned (else that is asked here).
   void Leaf(const btDbvtNode* node, bool atOrigin = false) {
     // Bullet tests nothing more once a hit lies on the ray's start.
     if (m_closestHitFraction == 0.0f) return;
@@ -228,7 +229,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback {
       // At the origin the mesh's ray set-up is this one (MeshGrid::SetUpRay normalizes as this
       // does) unless the ray is too short to normalize or not finite: both leave its length along
       // the direction below the bound (NaN when not finite).
-      if (atOrigin && ray_.set.lambdaMax >= btScalar(2) * SIMD_EPSILON) {
+      if ((atOrigin || AtOrigin(object->getWorldTransform())) &&
+          ray_.set.lambdaMax >= btScalar(2) * SIMD_EPSILON) {
         mesh->RayTestAtOrigin(ray_.from, ray_.to, ray_.set, object, object->getWorldTransform(), *this);
       } else {
         mesh->RayTest(ray_.fromTransform, ray_.toTransform, object, object->getWorldTransform(), *this);

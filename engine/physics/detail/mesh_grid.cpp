@@ -123,6 +123,17 @@ void MeshGrid::Build(btBvhTriangleMeshShape& shape, float cellMetres) {
     Triangle(static_cast<std::uint32_t>(i), unit, triangle, part, index);
     record.triangle.Set(triangle, part, index);
   }
+  cellBoxes_.assign(cells, CellBox{{65535, 65535, 65535}, {0, 0, 0}});
+  for (std::size_t c = 0; c < cells; ++c) {
+    CellBox& box = cellBoxes_[c];
+    for (std::uint32_t e = cellStart_[c]; e < cellStart_[c + 1]; ++e) {
+      const btQuantizedBvhNode& leaf = nodes[cellLeaves_[e]];
+      for (int a = 0; a < 3; ++a) {
+        box.lo[a] = std::min(box.lo[a], leaf.m_quantizedAabbMin[a]);
+        box.hi[a] = std::max(box.hi[a], leaf.m_quantizedAabbMax[a]);
+      }
+    }
+  }
   cellRecords_.resize(cellLeaves_.size());
   for (std::size_t e = 0; e < cellLeaves_.size(); ++e) cellRecords_[e] = recordOf[cellLeaves_[e]];
 }
@@ -229,6 +240,11 @@ bool MeshGrid::AnyWithin(const btVector3& aabbMin, const btVector3& aabbMax) con
   for (int z = c.z0; z <= c.z1; ++z) {
     for (int x = c.x0; x <= c.x1; ++x) {
       const std::size_t cell = static_cast<std::size_t>(z * cellsX_ + x);
+      // Bullet's overlap test against the box of all the cell's leaves first.
+      const CellBox& all = cellBoxes_[cell];
+      if (lo[0] > all.hi[0] || hi[0] < all.lo[0] || lo[2] > all.hi[2] || hi[2] < all.lo[2] ||
+          lo[1] > all.hi[1] || hi[1] < all.lo[1])
+        continue;
       const std::uint32_t* it = cellLeaves_.data() + cellStart_[cell];
       const std::uint32_t* const last = cellLeaves_.data() + cellStart_[cell + 1];
       for (; it != last; ++it)

@@ -165,9 +165,16 @@ class MeshGrid {
   const btQuantizedBvhNode* nodes_ = nullptr;  // the tree's node array (its leaves in walk order)
   std::vector<std::uint32_t> cellStart_;       // cellsX_ * cellsZ_ + 1 offsets into cellLeaves_
   std::vector<std::uint32_t> cellLeaves_;      // leaves' places in the node array, ascending per cell
-  std::vector<std::uint32_t> cellRecords_;     // beside cellLeaves_: the same leaves' places in rayRecords_
-  std::vector<RayRecord> rayRecords_;          // per leaf, in walk order
-  btVector3 recordScaling_{1, 1, 1};           // the mesh's scale when the records were made
+  // Per cell, the quantized box holding all its leaves' boxes (empty cells: lo above hi): a query
+  // box missing it meets none of the cell's leaves.
+  struct CellBox {
+    unsigned short lo[3];
+    unsigned short hi[3];
+  };
+  std::vector<CellBox> cellBoxes_;
+  std::vector<std::uint32_t> cellRecords_;  // beside cellLeaves_: the same leaves' places in rayRecords_
+  std::vector<RayRecord> rayRecords_;       // per leaf, in walk order
+  btVector3 recordScaling_{1, 1, 1};        // the mesh's scale when the records were made
 };
 
 }  // namespace engine::detail

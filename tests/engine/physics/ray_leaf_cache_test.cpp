@@ -90,6 +90,22 @@ class RayLeafCacheTest : public PhysicsTest {
     return c;
   }
 
+  // Expect for any unit direction.
+  bool ExpectAlong(RayLeafCache& cache, const Vector3& from, const Vector3& direction, float length,
+                   const std::string& what) {
+    RaycastHit cached, bullet;
+    const bool c = detail::CastRayNear(world, cache, from, direction, length, kAll, false, nullptr, cached);
+    const bool b = detail::CastRayByBullet(world, from, direction, length, kAll, false, nullptr, bullet);
+    EXPECT_EQ(c, b) << what;
+    if (c != b || !c) return c;
+    EXPECT_EQ(cached.collider, bullet.collider) << what;
+    EXPECT_TRUE(SameBits(cached.distance, bullet.distance))
+        << what << ": " << cached.distance << " against " << bullet.distance;
+    EXPECT_TRUE(SameBits(cached.point, bullet.point)) << what;
+    EXPECT_TRUE(SameBits(cached.normal, bullet.normal)) << what;
+    return c;
+  }
+
   static bool Listed(const RayLeafCache& cache) { return cache.broadphase != nullptr && cache.count >= 0; }
 
   RoadMesh* road = nullptr;
@@ -158,6 +174,49 @@ TEST_F(RayLeafCacheTest, RaysEndingExactlyOnTheRoadOrJustShortOfItAgree) {
     if (HasFailure()) return;
   }
   EXPECT_GT(endsOn, 300);
+}
+
+TEST_F(RayLeafCacheTest, SlantedRaysAndRaysOnTheWorldsAxesAgree) {
+  // The road pieces stand at the origin, where a ray's coordinates serve as the pieces' own: rays
+  // whose origin lies on x = 0 or z = 0 (either zero) and whose direction has zero parts are where
+  // that could show, so they are cast there, slanted and straight, ending on the hit and a hair
+  // either side of it.
+  Settle();
+  std::vector<Vector3> onAxes;
+  const int kSamples = 4000;
+  Vector3 last = RoadPoint(0.0f);
+  for (int i = 1; i <= kSamples; ++i) {
+    const Vector3 p = RoadPoint(static_cast<float>(i % kSamples) / static_cast<float>(kSamples));
+    if ((last.x < 0.0f) != (p.x < 0.0f)) {
+      onAxes.push_back(Vector3(0.0f, p.y + 1.0f, p.z));
+      onAxes.push_back(Vector3(-0.0f, p.y + 1.0f, p.z));
+    }
+    if ((last.z < 0.0f) != (p.z < 0.0f)) {
+      onAxes.push_back(Vector3(p.x, p.y + 1.0f, 0.0f));
+      onAxes.push_back(Vector3(p.x, p.y + 1.0f, -0.0f));
+    }
+    last = p;
+  }
+  ASSERT_GE(onAxes.size(), 8u);
+  const Vector3 directions[] = {
+      kDown, Vector3(-0.0f, -1.0f, -0.0f), glm::normalize(Vector3(0.3f, -1.0f, 0.0f)),
+      glm::normalize(Vector3(0.0f, -1.0f, -0.25f)), glm::normalize(Vector3(-0.2f, -1.0f, 0.1f))};
+  RayLeafCache cache;
+  int hits = 0;
+  for (std::size_t i = 0; i < onAxes.size(); ++i) {
+    for (std::size_t d = 0; d < std::size(directions); ++d) {
+      const std::string what = "origin " + std::to_string(i) + " direction " + std::to_string(d);
+      RaycastHit full;
+      if (!detail::CastRayByBullet(world, onAxes[i], directions[d], 5.0f, kAll, false, nullptr, full))
+        continue;
+      ++hits;
+      const float at = full.distance;
+      for (float length : {at, std::nextafter(at, 0.0f), std::nextafter(at, 10.0f), 5.0f})
+        ExpectAlong(cache, onAxes[i], directions[d], length, what);
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(hits, static_cast<int>(onAxes.size() * std::size(directions)) * 3 / 4);
 }
 
 TEST_F(RayLeafCacheTest, AListIsNotUsedOnceTheRestingCollidersChange) {
