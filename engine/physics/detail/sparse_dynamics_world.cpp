@@ -401,6 +401,18 @@ void SparseDynamicsWorld::updateActivationState(btScalar timeStep) {
   }
 }
 
+void SparseDynamicsWorld::synchronizeMotionStates() {
+  // Bullet's pass visits every awake non-static body and synchronises the dynamic ones with a
+  // motion state; the bodies it leaves out of the live ones are asleep (and kinematic), so the
+  // live ones, in the same order, hold every body it would synchronise.
+  if (!liveValid_ || m_synchronizeAllMotionStates) {
+    btDiscreteDynamicsWorld::synchronizeMotionStates();
+    return;
+  }
+  for (int i = 0; i < live_.size(); ++i)
+    if (live_[i]->isActive()) synchronizeSingleMotionState(live_[i]);
+}
+
 void SparseDynamicsWorld::clearForces() {
   // The last pass of a step. A parked part carries no force: nothing pushes a kinematic body, and
   // its forces were cleared at the end of the step before it was parked.

@@ -62,6 +62,7 @@ class SparseDynamicsWorld final : public btDiscreteDynamicsWorld {
   void solveConstraints(btContactSolverInfo& info) override;
   void applyGravity() override;
   void clearForces() override;
+  void synchronizeMotionStates() override;
 
   /// The objects without the static flag, in the world's array order (kept up to date lazily).
   const btAlignedObjectArray<btCollisionObject*>& Movable();
