@@ -5,6 +5,7 @@
 #include "engine/physics/detail/body_damping.h"
 #include "engine/physics/detail/island_pass.h"
 #include "engine/physics/detail/quiet_solve.h"
+#include "engine/physics/detail/solver_rows.h"
 
 namespace engine::detail {
 
@@ -453,6 +454,9 @@ void SparseDynamicsWorld::solveConstraints(btContactSolverInfo& info) {
   }
   batcher_.info = &info;
   batcher_.solver = m_constraintSolver;
+  batcher_.rows = m_constraintSolver->getSolverType() == BT_SEQUENTIAL_IMPULSE_SOLVER
+                      ? static_cast<btSequentialImpulseConstraintSolver*>(m_constraintSolver)
+                      : nullptr;
   batcher_.dispatcher = getDispatcher();
   batcher_.debugDrawer = getDebugDrawer();
   batcher_.sorted = numSorted > 0 ? &m_sortedConstraints[0] : nullptr;
@@ -474,6 +478,7 @@ void SparseDynamicsWorld::IslandBatcher::processIsland(btCollisionObject** islan
                                                        int numManifolds, int islandId) {
   if (islandId < 0) {
     // Islands not split: everything goes to the solver at once.
+    if (rows != nullptr) FitRows(*rows);
     solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, sorted, numSorted, *info,
                        debugDrawer, dispatcher);
     return;
@@ -491,6 +496,7 @@ void SparseDynamicsWorld::IslandBatcher::processIsland(btCollisionObject** islan
   for (; i < numSorted; ++i)
     if (IslandOf(*sorted[i]) == islandId) ++count;
   if (info->m_minimumSolverBatchSize <= 1) {
+    if (rows != nullptr) FitRows(*rows);
     solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, first, count, *info,
                        debugDrawer, dispatcher);
     return;
@@ -513,6 +519,7 @@ void SparseDynamicsWorld::IslandBatcher::Flush() {
   btCollisionObject** b = bodies.size() > 0 ? &bodies[0] : nullptr;
   btPersistentManifold** m = manifolds.size() > 0 ? &manifolds[0] : nullptr;
   btTypedConstraint** c = constraints.size() > 0 ? &constraints[0] : nullptr;
+  if (rows != nullptr) FitRows(*rows);
   solver->solveGroup(b, bodies.size(), m, manifolds.size(), c, constraints.size(), *info, debugDrawer,
                      dispatcher);
   bodies.resize(0);

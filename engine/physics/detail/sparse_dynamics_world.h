@@ -89,6 +89,7 @@ class SparseDynamicsWorld final : public btDiscreteDynamicsWorld {
 
     btContactSolverInfo* info = nullptr;
     btConstraintSolver* solver = nullptr;
+    btSequentialImpulseConstraintSolver* rows = nullptr;  // the solver, when its rows can be the engine's
     btDispatcher* dispatcher = nullptr;
     btIDebugDraw* debugDrawer = nullptr;
     btTypedConstraint** sorted = nullptr;
