@@ -116,16 +116,34 @@ Transform::~Transform() {
 }
 
 void Transform::MarkDirty() {
-  // Children may be clean even when this one is dirty (read since), so always walk down.
+  // Children may be clean even when this one is dirty (read since), so always walk down, in the
+  // listed order (one loop, no call per object that has children of its own).
   MarkThisDirty();
-  // Most children are leaves (a wheel's tyre, a rider's parts): marked here rather than by a call
-  // each, in the same order.
-  for (Transform* c : children_) {
-    if (c->children_.empty())
-      c->MarkThisDirty();
-    else
-      c->MarkDirty();
-  }
+  if (children_.empty()) return;
+  if (!belowListed_) ListBelow();
+  for (Transform* t : below_) t->MarkThisDirty();
+}
+
+void Transform::ListBelow() {
+  // Depth first: each object, then what is below it, children in order.
+  const auto count = [](const Transform& t, auto& self) -> std::size_t {
+    std::size_t n = t.children_.size();
+    for (const Transform* c : t.children_) n += self(*c, self);
+    return n;
+  };
+  const auto add = [this](const Transform& t, auto& self) -> void {
+    for (Transform* c : t.children_) {
+      below_.push_back(c);
+      self(*c, self);
+    }
+  };
+  // Room to spare: objects joining mid-race (a thrown rider back on, an effect) then fit
+  // without allocating.
+  const std::size_t n = count(*this, count);
+  if (below_.capacity() < n) below_.reserve(2 * n);
+  below_.clear();
+  add(*this, add);
+  belowListed_ = true;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
@@ -266,6 +284,7 @@ std::vector<Transform*>* Transform::SiblingList() const {
 
 void Transform::DetachFromParent() {
   if (parent_ != nullptr) {
+    parent_->ForgetBelow();
     auto& v = parent_->children_;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
     parent_ = nullptr;
@@ -290,6 +309,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   else
     DetachFromParent();
   if (newParent != nullptr) {
+    newParent->ForgetBelow();
     parent_ = newParent;
     // Room for a few more at once: a parent that takes a child mid-race (a racer's root taking
     // its thrown rider) then has space for it without allocating.
@@ -357,6 +377,7 @@ void Transform::SetSiblingIndex(int index) {
     v.insert(v.begin() + clamped, item);
   };
   if (parent_ != nullptr) {
+    parent_->ForgetBelow();
     move(parent_->children_, this);
   } else if (Scene* s = gameObject().scene()) {
     move(s->roots_, &gameObject());

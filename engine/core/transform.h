@@ -129,6 +129,12 @@ class Transform final : public Component {
     for (TransformWatch* w = watches_; w != nullptr; w = w->next)
       if (!w->noted) w->journal->Note(*w);
   }
+  /// Lists everything below this transform in the order MarkDirty's walk visits it.
+  void ListBelow();
+  /// The tree below this transform and its parents changed: their lists are made again.
+  void ForgetBelow() {
+    for (Transform* t = this; t != nullptr; t = t->parent_) t->belowListed_ = false;
+  }
   void DetachFromParent();
   void MoveToScene(Scene* scene);  // this object and everything below it
   std::vector<Transform*>* SiblingList() const;
@@ -138,6 +144,10 @@ class Transform final : public Component {
   Vector3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // Everything below, in the walk's order (depth first, children in order), for transforms marked
+  // as a whole: a motorbike's body carries some thirty objects that every write-back marks.
+  std::vector<Transform*> below_;
+  bool belowListed_ = false;
   // A carried object (a rider's part, a wheel) keeps its local pose while its parent moves every
   // step: its local matrix is built once and reused until the local pose changes.
   mutable Matrix4x4 local_{1.0f};
