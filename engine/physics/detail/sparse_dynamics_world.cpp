@@ -43,6 +43,35 @@ bool NeedsResponse(const btCollisionObject& o0, const btCollisionObject& o1) {
          (!o0.isStaticOrKinematicObject() || !o1.isStaticOrKinematicObject());
 }
 
+// Bullet's btRigidBody::computeGyroscopicImpulseImplicit_Body, operation for operation (one Newton
+// step of the body's Euler equation in body space), written here so that its quaternion and
+// matrix helpers are inlined rather than called.
+btVector3 GyroscopicImpulseBody(const btRigidBody& body, btScalar step) {
+  const btVector3& inv = body.getInvInertiaDiagLocal();
+  btVector3 idl;
+  idl.setValue(inv.x() != btScalar(0.0) ? btScalar(1.0) / inv.x() : btScalar(0.0),
+               inv.y() != btScalar(0.0) ? btScalar(1.0) / inv.y() : btScalar(0.0),
+               inv.z() != btScalar(0.0) ? btScalar(1.0) / inv.z() : btScalar(0.0));
+  const btVector3 omega1 = body.getAngularVelocity();
+  const btQuaternion q = body.getWorldTransform().getRotation();
+
+  btVector3 omegab = quatRotate(q.inverse(), omega1);
+  btMatrix3x3 ib;
+  ib.setValue(idl.x(), 0, 0, 0, idl.y(), 0, 0, 0, idl.z());
+  const btVector3 ibo = ib * omegab;
+  const btVector3 f = step * omegab.cross(ibo);
+  btMatrix3x3 skew0;
+  omegab.getSkewSymmetricMatrix(&skew0[0], &skew0[1], &skew0[2]);
+  const btVector3 om = ib * omegab;
+  btMatrix3x3 skew1;
+  om.getSkewSymmetricMatrix(&skew1[0], &skew1[1], &skew1[2]);
+  const btMatrix3x3 j = ib + (skew0 * ib - skew1) * step;
+  const btVector3 omegaDiv = j.solve33(f);
+  omegab = omegab - omegaDiv;
+  const btVector3 omega2 = quatRotate(q, omegab);
+  return omega2 - omega1;
+}
+
 // What the loading of the world's objects holds at most; the lists grow past it only once.
 constexpr int kMovableCapacity = 256;
 
@@ -561,8 +590,7 @@ void SparseDynamicsWorld::IslandBatcher::SolveQuiet() {
     }
     if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD)
       torque += rb->computeGyroscopicImpulseImplicit_World(dt);
-    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
-      torque += rb->computeGyroscopicImpulseImplicit_Body(dt);
+    if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) torque += GyroscopicImpulseBody(*rb, dt);
   }
   // The contact set-up takes up both sides of every manifold, points or none.
   for (int i = 0; i < manifolds.size(); ++i) {
