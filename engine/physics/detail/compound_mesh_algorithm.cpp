@@ -91,6 +91,9 @@ struct PartCallback final : btDbvt::ICollide {
   PartPose* poses;                      // kKeptParts of them
   MeshContactAlgorithm* const* passes;  // kKeptParts of them
   const TriangleProbe& probe;
+  // Whether a part's whole pose is worked out at once, with its bounds: against a single convex
+  // shape every part the walk visits takes its pass, which needs the pose.
+  bool poseFirst = false;
 
   PartCallback(const btCollisionObjectWrapper* compoundWrap, const btCollisionObjectWrapper* meshWrap,
                btDispatcher* d, const btDispatcherInfo& dispatchInfo, btManifoldResult* out,
@@ -120,7 +123,12 @@ struct PartCallback final : btDbvt::ICollide {
     const btTransform& partTransform = shape->getChildTransform(index);
     PartPose local;
     PartPose& kept = index < kKeptParts ? poses[index] : local;
-    if (!kept.bounded) BoundPart(*compound, index, kept);
+    if (!kept.bounded) {
+      if (poseFirst)
+        PosePart(*compound, index, kept);
+      else
+        BoundPart(*compound, index, kept);
+    }
 
     if (gCompoundChildShapePairCallback != nullptr &&
         !gCompoundChildShapePairCallback(mesh->getCollisionShape(), part))
@@ -196,6 +204,9 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   }
   const int parts = m_childCollisionAlgorithms.size();
   if (parts == 0) return;
+  // Against a single convex shape (a trigger volume, a crate) the part passes are Bullet's own and
+  // no triangle is asked about.
+  const bool againstMesh = meshWrap->getCollisionShape()->isConcave();
 
   // Every part's manifold with points is refreshed first, as Bullet does.
   btManifoldArray& manifolds = scratch_->manifolds;
@@ -203,7 +214,8 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* bod
   MeshContactAlgorithm* passes[kKeptParts] = {};
   for (int i = 0; i < parts; ++i) {
     if (m_childCollisionAlgorithms[i] == nullptr) continue;
-    MeshContactAlgorithm* pass = MeshContactAlgorithm::Of(m_childCollisionAlgorithms[i]);
+    MeshContactAlgorithm* pass =
+        againstMesh ? MeshContactAlgorithm::Of(m_childCollisionAlgorithms[i]) : nullptr;
     if (i < kKeptParts) passes[i] = pass;
     if (pass != nullptr) {
       // Its one manifold, as its getAllContactManifolds hands it out.
@@ -225,17 +237,19 @@ void CompoundMeshAlgorithm::processCollision(const btCollisionObjectWrapper* bod
     manifolds.resize(0);
   }
 
-  const TriangleProbe probe(*meshWrap, *result);
+  const TriangleProbe probe = againstMesh ? TriangleProbe(*meshWrap, *result) : TriangleProbe();
   btVector3 meshMin;
   btVector3 meshMax;
   MeshBounds(*meshWrap, probe, meshMin, meshMax);
   PartPose poses[kKeptParts];
-  if (parts <= kKeptParts && Quiet(compoundWrap, meshWrap, meshMin, meshMax, probe, poses, passes)) {
+  if (againstMesh && parts <= kKeptParts &&
+      Quiet(compoundWrap, meshWrap, meshMin, meshMax, probe, poses, passes)) {
     CountQuietCompoundPass();
     return;
   }
   PartCallback callback(compoundWrap, meshWrap, m_dispatcher, info, result, &m_childCollisionAlgorithms[0],
                         m_sharedManifold, meshMin, meshMax, poses, passes, probe);
+  callback.poseFirst = !againstMesh;
   if (const btDbvt* tree = compound->getDynamicAabbTree()) {
     const btTransform meshInCompound =
         compoundWrap->getWorldTransform().inverse() * meshWrap->getWorldTransform();

@@ -342,6 +342,13 @@ bool RegisterMeshContactAlgorithm(btCollisionDispatcher& dispatcher, btCollision
     dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, mesh, &funcs.compoundFirst);
     dispatcher.registerCollisionCreateFunc(mesh, COMPOUND_SHAPE_PROXYTYPE, &funcs.compoundMeshFirst);
   }
+  // A compound against a single convex shape (a trigger volume, a crate) takes the same pass: it is
+  // Bullet's compound pass with each part's pose and bounds, and the other shape's, worked out once.
+  for (int convex = 0; convex < CONCAVE_SHAPES_START_HERE; ++convex) {
+    if (!btBroadphaseProxy::isConvex(convex)) continue;
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, convex, &funcs.compoundFirst);
+    dispatcher.registerCollisionCreateFunc(convex, COMPOUND_SHAPE_PROXYTYPE, &funcs.compoundMeshFirst);
+  }
   return true;
 }
 

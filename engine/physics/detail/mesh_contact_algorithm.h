@@ -80,6 +80,8 @@ class MeshGrid;
 class TriangleProbe {
  public:
   TriangleProbe(const btCollisionObjectWrapper& mesh, const btManifoldResult& result);
+  /// A probe of no grid: NoneNear is always false.
+  TriangleProbe() = default;
   /// NoTriangleNear(mesh, lo, hi, result).
   bool NoneNear(const btVector3& lo, const btVector3& hi) const;
   /// Whether the mesh is a ready grid at the origin (NoneNear can then be true).
