@@ -77,7 +77,67 @@ MeshQueryTrace TraceMeshRay(const TriangleMesh& mesh, const Vector3& from, const
   trace.gridAnswered = shape->grid().ready() && shape->grid().ProcessRay(grid, ToBt(from), ToBt(to));
   Recorder walk(&trace.walk);
   shape->performRaycast(&walk, ToBt(from), ToBt(to));
+  if (const MeshGrid::RayRecord* records = shape->grid().ready() ? shape->grid().RayRecords() : nullptr) {
+    MeshGrid::Ray ray;
+    MeshGrid::SetUpRay(ToBt(from), ToBt(to), ray);
+    std::uint32_t places[MeshGrid::kMaxReported];
+    const int count = shape->grid().GatherRayRecords(ToBt(from), ToBt(to), ray, places);
+    trace.recordsAnswered = count >= 0;
+    for (int i = 0; i < count; ++i) {
+      const MeshGrid::RayTriangle& t = records[places[i]].triangle;
+      Recorder(&trace.records).processTriangle(const_cast<btVector3*>(t.vertex), t.part, t.index);
+    }
+  }
   return trace;
+}
+
+RayRecordCheck CheckRayRecords(const TriangleMesh& mesh) {
+  RayRecordCheck check;
+  GridMeshShape* shape = ShapeOf(mesh);
+  if (shape == nullptr || !shape->grid().ready() || shape->grid().RayRecords() == nullptr) return check;
+  const MeshGrid::RayRecord* records = shape->grid().RayRecords();
+  btOptimizedBvh* bvh = shape->getOptimizedBvh();
+  const QuantizedNodeArray& nodes = bvh->getQuantizedNodeArray();
+  const btStridingMeshInterface* arrays = shape->getMeshInterface();
+  const unsigned char* vertexBase = nullptr;
+  const unsigned char* indexBase = nullptr;
+  int vertices = 0, vertexStride = 0, indexStride = 0, faces = 0;
+  PHY_ScalarType vertexType = PHY_FLOAT, indexType = PHY_INTEGER;
+  arrays->getLockedReadOnlyVertexIndexBase(&vertexBase, vertices, vertexType, vertexStride, &indexBase,
+                                           indexStride, faces, indexType, 0);
+  arrays->unLockReadOnlyVertexBase(0);
+  const btVector3& scaling = arrays->getScaling();
+  const auto same = [](const btVector3& a, const btVector3& b) {
+    return std::memcmp(&a[0], &b[0], 3 * sizeof(btScalar)) == 0;
+  };
+  const auto sameScalar = [](btScalar a, btScalar b) { return std::memcmp(&a, &b, sizeof(btScalar)) == 0; };
+  const int end = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+  for (int i = 0; i < end; ++i) {
+    const btQuantizedBvhNode& leaf = nodes[i];
+    if (!leaf.isLeafNode()) continue;
+    const MeshGrid::RayRecord& record = records[check.leaves++];
+    const auto* corners =
+        reinterpret_cast<const unsigned int*>(indexBase + leaf.getTriangleIndex() * indexStride);
+    btVector3 v[3];
+    for (int j = 0; j < 3; ++j) {
+      const auto* p =
+          reinterpret_cast<const float*>(vertexBase + static_cast<int>(corners[j]) * vertexStride);
+      v[j] = btVector3(p[0] * scaling.x(), p[1] * scaling.y(), p[2] * scaling.z());
+    }
+    // The plane as Bullet's per-triangle ray test works it out.
+    const btVector3 normal = (v[1] - v[0]).cross(v[2] - v[0]);
+    const btScalar dist = v[0].dot(normal);
+    const btScalar tolerance = normal.length2() * btScalar(-0.0001);
+    const MeshGrid::RayTriangle& t = record.triangle;
+    const bool ok = same(record.bounds[0], bvh->unQuantize(leaf.m_quantizedAabbMin)) &&
+                    same(record.bounds[1], bvh->unQuantize(leaf.m_quantizedAabbMax)) &&
+                    same(t.vertex[0], v[0]) && same(t.vertex[1], v[1]) && same(t.vertex[2], v[2]) &&
+                    same(t.normal, normal) && sameScalar(t.dist, dist) &&
+                    sameScalar(t.edgeTolerance, tolerance) && t.part == leaf.getPartId() &&
+                    t.index == leaf.getTriangleIndex();
+    if (!ok) ++check.differing;
+  }
+  return check;
 }
 
 MeshRayTrace TraceMeshRayTest(const TriangleMesh& mesh, const Vector3& position, const Quaternion& rotation,

@@ -26,8 +26,10 @@ bool SameReport(const ReportedTriangle& a, const ReportedTriangle& b);
 struct MeshQueryTrace {
   std::vector<ReportedTriangle> grid;
   std::vector<ReportedTriangle> walk;
-  std::vector<ReportedTriangle> shape;  ///< the collider shape's own query (grid, or walk when it declines)
-  bool gridAnswered = false;            ///< false: the grid handed the query to Bullet's walk
+  std::vector<ReportedTriangle> shape;    ///< the collider shape's own query (grid, or walk when it declines)
+  bool gridAnswered = false;              ///< false: the grid handed the query to Bullet's walk
+  std::vector<ReportedTriangle> records;  ///< a ray query's triangles as the grid's ray records hold them
+  bool recordsAnswered = false;           ///< false: no records, or the query was handed to the walk
 };
 
 /// A box query of the mesh (its own frame), as the contact passes make them.
@@ -52,6 +54,15 @@ struct MeshRayTrace {
 /// `closest` as its closest fraction so far and keeping every hit no farther.
 MeshRayTrace TraceMeshRayTest(const TriangleMesh& mesh, const Vector3& position, const Quaternion& rotation,
                               const Vector3& from, const Vector3& to, float closest);
+
+/// Leaves of the mesh's grid whose ray record differs by a bit from its leaf read afresh (the box
+/// unquantized from the tree, the corners from the mesh's arrays, the plane the ray test works out
+/// from them), out of how many; both 0 when the mesh has no records.
+struct RayRecordCheck {
+  std::uint64_t leaves = 0;
+  std::uint64_t differing = 0;
+};
+RayRecordCheck CheckRayRecords(const TriangleMesh& mesh);
 
 /// Box and ray queries the grids answered, and those they left to Bullet's walk, since the
 /// program started.

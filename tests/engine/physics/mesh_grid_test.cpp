@@ -85,6 +85,17 @@ void ExpectSameAsWalk(const MeshQueryTrace& trace, bool gridMustAnswer, const st
   }
 }
 
+// A ray query read from the grid's ray records: the walk's triangles, in order, to the bit.
+void ExpectRecordsSameAsWalk(const MeshQueryTrace& trace, const std::string& what) {
+  ASSERT_EQ(trace.recordsAnswered, trace.gridAnswered) << what;
+  if (!trace.recordsAnswered) return;
+  ASSERT_EQ(trace.records.size(), trace.walk.size()) << what;
+  for (std::size_t i = 0; i < trace.walk.size(); ++i)
+    ASSERT_TRUE(detail::SameReport(trace.records[i], trace.walk[i]))
+        << what << ": record " << i << " is " << Describe(trace.records[i]) << ", the walk's "
+        << Describe(trace.walk[i]);
+}
+
 void ExpectShapeSameAsWalk(const MeshQueryTrace& trace, const std::string& what) {
   ASSERT_EQ(trace.shape.size(), trace.walk.size()) << what;
   for (std::size_t i = 0; i < trace.walk.size(); ++i)
@@ -250,6 +261,7 @@ TEST(MeshGrid, RayQueriesReportTheWalksTrianglesInItsOrder) {
           const Vector3 on(x, start.y, start.z);
           const MeshQueryTrace edge = detail::TraceMeshRay(mesh, on, on - Vector3(0.0f, 4.0f, 0.0f));
           ExpectSameAsWalk(edge, true, Name("edge ray", m, q));
+          ExpectRecordsSameAsWalk(edge, Name("edge ray", m, q));
           reported += edge.walk.empty() ? 0 : 1;
           end = Vector3(x, start.y - 2.0f, start.z + 10.0f);
           break;
@@ -261,10 +273,22 @@ TEST(MeshGrid, RayQueriesReportTheWalksTrianglesInItsOrder) {
       }
       const MeshQueryTrace trace = detail::TraceMeshRay(mesh, start, end);
       ExpectSameAsWalk(trace, trace.walk.size() <= 256, Name("ray", m, q));
+      ExpectRecordsSameAsWalk(trace, Name("ray", m, q));
       reported += trace.walk.empty() ? 0 : 1;
     }
   }
   EXPECT_GT(reported, 1000) << "most rays meet the road";
+}
+
+TEST(MeshGrid, EachLeafsRayRecordIsItsBoxCornersAndPlaneToTheBit) {
+  std::uint64_t leaves = 0;
+  for (std::size_t m = 0; m < Road().meshes.size(); ++m) {
+    const detail::RayRecordCheck check = detail::CheckRayRecords(*Road().meshes[m]);
+    EXPECT_GT(check.leaves, 0u) << "mesh " << m;
+    EXPECT_EQ(check.differing, 0u) << "mesh " << m;
+    leaves += check.leaves;
+  }
+  EXPECT_GT(leaves, 10000u);
 }
 
 TEST(MeshGrid, ARayTestHandsItsResultBulletsHitsWhereverTheMeshIs) {
@@ -359,8 +383,9 @@ TEST(MeshGrid, TheGridsAnswerARacesQueries) {
     detail::TraceMeshBox(mesh, at - Vector3(0.5f), at + Vector3(0.5f));
   }
   const detail::MeshGridCounts after = detail::MeshGridQueryCounts();
-  // Each box trace asks the grid twice (directly and through the shape), each ray trace once.
-  EXPECT_EQ(after.answered - before.answered, 30u);
+  // Each box trace asks the grid twice (directly and through the shape), each ray trace twice
+  // too (for its triangles and for its ray records).
+  EXPECT_EQ(after.answered - before.answered, 40u);
   EXPECT_EQ(after.walked, before.walked);
 }
 
