@@ -592,10 +592,15 @@ void SparseDynamicsWorld::IslandBatcher::SolveQuiet() {
       torque += rb->computeGyroscopicImpulseImplicit_World(dt);
     if (flags & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) torque += GyroscopicImpulseBody(*rb, dt);
   }
-  // The contact set-up takes up both sides of every manifold, points or none.
+  // The contact set-up takes up both sides of every manifold, points or none. Most sides are road
+  // pieces and other colliders without a body, or bodies already taken up: those are passed over here.
+  const auto side = [this](const btCollisionObject* o) {
+    if (o->getCompanionId() >= 0 || o->getInternalType() != btCollisionObject::CO_RIGID_BODY) return;
+    TakeUp(*const_cast<btCollisionObject*>(o));
+  };
   for (int i = 0; i < manifolds.size(); ++i) {
-    TakeUp(*const_cast<btCollisionObject*>(manifolds[i]->getBody0()));
-    TakeUp(*const_cast<btCollisionObject*>(manifolds[i]->getBody1()));
+    side(manifolds[i]->getBody0());
+    side(manifolds[i]->getBody1());
   }
   // Bullet's write-back: the solved velocity (the body's own plus a zero change) and the impulse of
   // the forces; the pose, with no push to apply, is the one the body had.
