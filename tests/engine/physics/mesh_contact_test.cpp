@@ -55,6 +55,7 @@ struct Case {
   float drop = 0.0f;  // road slope, metres per piece
   float roadScale = 1.0f;
   int steps = 150;
+  float roadShift = 0.0f;  // metres along the road the road's object is moved (off the origin)
 };
 
 struct Sample {
@@ -104,6 +105,7 @@ Record Simulate(const Case& c, bool enginePass) {
 
   GameObject* road = runtime.CreateGameObject("Road");
   road->transform().SetLocalScale(Vector3(c.roadScale));
+  road->transform().SetPosition(Vector3(c.roadShift, 0.0f, 0.0f));
   road->AddComponent<MeshCollider>()->SetSharedMesh(BankedRoad(c.drop));
 
   // Lowest point below the body's origin, for the starting height.
@@ -176,19 +178,22 @@ TEST_P(MeshContactPassTest, MovesExactlyAsWithBulletsOwnPass) {
 
 INSTANTIATE_TEST_SUITE_P(
     BankedRoad, MeshContactPassTest,
-    ::testing::Values(Case{"SphereResting", Shape::Sphere, 0.0f, Vector3(0.0f)},
-                      Case{"SphereRollingAlong", Shape::Sphere, 0.0f, Vector3(8.0f, 0.0f, 0.0f)},
-                      Case{"SphereDropped", Shape::Sphere, 1.5f, Vector3(2.0f, 0.0f, 0.0f)},
-                      Case{"BoxResting", Shape::Box, 0.0f, Vector3(0.0f)},
-                      Case{"BoxSlidingDownhill", Shape::Box, 0.0f, Vector3(6.0f, 0.0f, 0.0f), 0.4f},
-                      Case{"BoxDropped", Shape::Box, 1.5f, Vector3(1.0f, 0.0f, 0.0f)},
-                      Case{"CapsuleRollingDown", Shape::Capsule, 0.0f, Vector3(5.0f, 0.0f, 0.0f), 0.3f},
-                      Case{"CapsuleDropped", Shape::Capsule, 1.2f, Vector3(2.0f, 0.0f, 1.0f)},
-                      Case{"MotorbikeDropped", Shape::Motorbike, 1.0f, Vector3(10.0f, 0.0f, 0.0f)},
-                      Case{"MotorbikeDownhill", Shape::Motorbike, 0.0f, Vector3(12.0f, 0.0f, 0.5f), 0.3f},
-                      Case{"SphereOnScaledRoad", Shape::Sphere, 1.0f, Vector3(4.0f, 0.0f, 0.0f), 0.0f, 2.0f},
-                      Case{"MotorbikeOnScaledRoad", Shape::Motorbike, 0.5f, Vector3(8.0f, 0.0f, 0.0f), 0.2f,
-                           1.5f}),
+    ::testing::Values(
+        Case{"SphereResting", Shape::Sphere, 0.0f, Vector3(0.0f)},
+        Case{"SphereRollingAlong", Shape::Sphere, 0.0f, Vector3(8.0f, 0.0f, 0.0f)},
+        Case{"SphereDropped", Shape::Sphere, 1.5f, Vector3(2.0f, 0.0f, 0.0f)},
+        Case{"BoxResting", Shape::Box, 0.0f, Vector3(0.0f)},
+        Case{"BoxSlidingDownhill", Shape::Box, 0.0f, Vector3(6.0f, 0.0f, 0.0f), 0.4f},
+        Case{"BoxDropped", Shape::Box, 1.5f, Vector3(1.0f, 0.0f, 0.0f)},
+        Case{"CapsuleRollingDown", Shape::Capsule, 0.0f, Vector3(5.0f, 0.0f, 0.0f), 0.3f},
+        Case{"CapsuleDropped", Shape::Capsule, 1.2f, Vector3(2.0f, 0.0f, 1.0f)},
+        Case{"MotorbikeDropped", Shape::Motorbike, 1.0f, Vector3(10.0f, 0.0f, 0.0f)},
+        Case{"MotorbikeDownhill", Shape::Motorbike, 0.0f, Vector3(12.0f, 0.0f, 0.5f), 0.3f},
+        Case{"SphereOnScaledRoad", Shape::Sphere, 1.0f, Vector3(4.0f, 0.0f, 0.0f), 0.0f, 2.0f},
+        Case{"SphereOnShiftedRoad", Shape::Sphere, 1.0f, Vector3(4.0f, 0.0f, 0.0f), 0.0f, 1.0f, 150, 3.0f},
+        Case{"MotorbikeOnShiftedRoad", Shape::Motorbike, 0.5f, Vector3(8.0f, 0.0f, 0.0f), 0.2f, 1.0f, 150,
+             -2.0f},
+        Case{"MotorbikeOnScaledRoad", Shape::Motorbike, 0.5f, Vector3(8.0f, 0.0f, 0.0f), 0.2f, 1.5f}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // A body held still above the road, gravity off: near the surface its triangles go to the exact
