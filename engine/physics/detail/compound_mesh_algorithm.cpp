@@ -5,6 +5,7 @@
 
 #include "engine/physics/detail/grid_mesh_shape.h"
 #include "engine/physics/detail/mesh_contact_algorithm.h"
+#include "engine/physics/detail/pose_checks.h"
 
 namespace engine::detail {
 
@@ -42,7 +43,7 @@ void BoundPart(const btCollisionObjectWrapper& compound, int index, PartPose& ou
     const btVector3 extent(margin, margin, margin);
     out.lo = centre - extent;
     out.hi = centre + extent;
-  } else if (type == BOX_SHAPE_PROXYTYPE && local.getBasis() == btMatrix3x3::getIdentity()) {
+  } else if (type == BOX_SHAPE_PROXYTYPE && BasisIsIdentity(local.getBasis())) {
     const btTransform turned(compound.getWorldTransform().getBasis(),
                              compound.getWorldTransform()(local.getOrigin()));
     part->getAabb(turned, out.lo, out.hi);

@@ -8,12 +8,9 @@
 #include <new>
 #include <typeinfo>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
 #include "engine/physics/detail/grid_mesh_shape.h"
 #include "engine/physics/detail/mesh_contact.h"
+#include "engine/physics/detail/pose_checks.h"
 
 namespace engine::detail {
 
@@ -160,21 +157,6 @@ struct SweptSphereCallback final : btTriangleCallback {
 };
 
 // Static road meshes sit at the origin: their frame is the world's.
-// The same comparisons as Bullet's (origin == (0, 0, 0) with its fourth entry, basis == identity
-// on its nine), four at a time: a lane compares equal exactly when the scalar comparison does.
-bool PoseAtOrigin(const btTransform& pose) {
-#if defined(__SSE__)
-  const btMatrix3x3& basis = pose.getBasis();
-  const __m128 zero = _mm_setzero_ps();
-  if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(pose.getOrigin().m_floats), zero)) != 0xf) return false;
-  const int x = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(basis[0].m_floats), _mm_set_ps(0, 0, 0, 1)));
-  const int y = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(basis[1].m_floats), _mm_set_ps(0, 0, 1, 0)));
-  const int z = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(basis[2].m_floats), _mm_set_ps(0, 1, 0, 0)));
-  return (x & y & z & 0x7) == 0x7;
-#else
-  return pose.getOrigin() == btVector3(0, 0, 0) && pose.getBasis() == btMatrix3x3::getIdentity();
-#endif
-}
 
 }  // namespace
 
