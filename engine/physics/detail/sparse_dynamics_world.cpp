@@ -105,6 +105,8 @@ long long SortedIslandOrders() {
 
 SparseIslandManager::SparseIslandManager(SparseDynamicsWorld& world) : world_(world) {
   order_.reserve(kMovableCapacity);
+  unsortedElements_.reserve(kMovableCapacity);
+  sortedElements_.reserve(kMovableCapacity);
   listed_.reserve(kMovableCapacity);
   sorted_.reserve(kMovableCapacity);
   bodies_.reserve(kMovableCapacity);
@@ -151,9 +153,25 @@ void SparseIslandManager::BuildAndProcessIslands(btDispatcher* dispatcher, btCol
   btCollisionObjectArray& objects = world->getCollisionObjectArray();
   btUnionFind& islands = getUnionFind();
 
-  // Bullet's buildIslands: an island whose bodies all sleep is put to sleep, the others woken.
-  islands.sortIslands();
+  // Bullet's buildIslands. The union-find's sort depends on nothing but its elements: elements as in
+  // the last step are sorted as in the last step.
   const int numElem = islands.getNumElements();
+  bool sameElements = elementsValid_ && unsortedElements_.size() == numElem;
+  for (int i = 0; i < numElem && sameElements; ++i) {
+    const btElement& e = islands.getElement(i);
+    sameElements = e.m_id == unsortedElements_[i].m_id && e.m_sz == unsortedElements_[i].m_sz;
+  }
+  if (sameElements) {
+    for (int i = 0; i < numElem; ++i) islands.getElement(i) = sortedElements_[i];
+  } else {
+    unsortedElements_.resize(numElem);
+    for (int i = 0; i < numElem; ++i) unsortedElements_[i] = islands.getElement(i);
+    islands.sortIslands();
+    sortedElements_.resize(numElem);
+    for (int i = 0; i < numElem; ++i) sortedElements_[i] = islands.getElement(i);
+    elementsValid_ = true;
+  }
+  // An island whose bodies all sleep is put to sleep, the others woken.
   int endIsland = 1;
   for (int start = 0; start < numElem; start = endIsland) {
     const int islandId = islands.getElement(start).m_id;

@@ -38,7 +38,10 @@ class SparseIslandManager final : public btSimulationIslandManager {
   btAlignedObjectArray<KeyedManifold> listed_;  // the step's manifolds for the islands, unsorted
   btAlignedObjectArray<KeyedIndex> order_;      // listed_ sorted by island
   btAlignedObjectArray<btPersistentManifold*> sorted_;
-  bool orderValid_ = false;  // order_ is the sorted order of listed_'s islands
+  bool orderValid_ = false;                           // order_ is the sorted order of listed_'s islands
+  btAlignedObjectArray<btElement> unsortedElements_;  // the union-find's elements before the last sort
+  btAlignedObjectArray<btElement> sortedElements_;    // and after it
+  bool elementsValid_ = false;
   btAlignedObjectArray<btCollisionObject*> bodies_;
 };
 
