@@ -1,9 +1,11 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <type_traits>
 #if defined(__SSE2__)
+#include <emmintrin.h>
 #include <xmmintrin.h>
 #endif
 
@@ -103,6 +105,53 @@ Matrix4x4 Invert(const Matrix4x4& m) {
 
 }  // namespace
 
+Matrix4x4 Transform::LocalMatrix(const Vector3& p, const Quaternion& q, const Vector3& s) {
+  // translate(p) * mat4_cast(q) * scale(s), to the bit. Worked through with finite parts, each
+  // rotation entry of that product is rotation entry times scale plus terms that are signed zeros,
+  // each fourth-row entry a sum of zeros all of the scale's sign, and the last column
+  // (p + 0, 1). Adding zeros to a value that is not zero leaves it as it is, so when no such
+  // product is zero the matrix is made directly; otherwise (axis-aligned turns, zero scales)
+  // glm's products settle the zeros' signs.
+  const glm::mat3 r = glm::mat3_cast(q);
+#if defined(__SSE2__)
+  static_assert(sizeof(glm::mat3) == 9 * sizeof(float), "three columns side by side");
+  const __m128 one = _mm_set_ss(1.0f);
+  // Each column with 1 in its fourth lane, times its scale: the fourth lane is then the scale.
+  const __m128 c0 = _mm_movelh_ps(_mm_unpacklo_ps(_mm_set_ss(r[0][0]), _mm_set_ss(r[0][1])),
+                                  _mm_unpacklo_ps(_mm_set_ss(r[0][2]), one));
+  const __m128 c1 = _mm_movelh_ps(_mm_unpacklo_ps(_mm_set_ss(r[1][0]), _mm_set_ss(r[1][1])),
+                                  _mm_unpacklo_ps(_mm_set_ss(r[1][2]), one));
+  const __m128 c2 = _mm_movelh_ps(_mm_unpacklo_ps(_mm_set_ss(r[2][0]), _mm_set_ss(r[2][1])),
+                                  _mm_unpacklo_ps(_mm_set_ss(r[2][2]), one));
+  const __m128 y0 = _mm_mul_ps(c0, _mm_set1_ps(s.x));
+  const __m128 y1 = _mm_mul_ps(c1, _mm_set1_ps(s.y));
+  const __m128 y2 = _mm_mul_ps(c2, _mm_set1_ps(s.z));
+  const __m128 position = _mm_setr_ps(p.x, p.y, p.z, 1.0f);
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 infinity = _mm_castsi128_ps(_mm_set1_epi32(0x7f800000));
+  const auto finite = [&](__m128 v) { return _mm_cmplt_ps(_mm_and_ps(v, magnitude), infinity); };
+  const __m128 zero = _mm_setzero_ps();
+  // Everything finite (the scales are the products' fourth lanes, and NaN is never finite), and
+  // no product zero.
+  __m128 ok = _mm_and_ps(_mm_and_ps(finite(c0), finite(c1)), _mm_and_ps(finite(c2), finite(position)));
+  ok = _mm_and_ps(ok, _mm_and_ps(finite(y0), _mm_and_ps(finite(y1), finite(y2))));
+  ok = _mm_and_ps(
+      ok, _mm_and_ps(_mm_cmpneq_ps(y0, zero), _mm_and_ps(_mm_cmpneq_ps(y1, zero), _mm_cmpneq_ps(y2, zero))));
+  if (_mm_movemask_ps(ok) == 0xF) {
+    // The fourth lane keeps only the scale's sign: a zero of that sign.
+    const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, static_cast<int>(0x80000000u)));
+    Matrix4x4 m;
+    _mm_storeu_ps(&m[0].x, _mm_and_ps(y0, keep));
+    _mm_storeu_ps(&m[1].x, _mm_and_ps(y1, keep));
+    _mm_storeu_ps(&m[2].x, _mm_and_ps(y2, keep));
+    // translate's column: each coordinate plus zeros, the identity's +0 last (so -0 becomes +0).
+    _mm_storeu_ps(&m[3].x, _mm_add_ps(position, zero));
+    return m;
+  }
+#endif
+  return glm::translate(Matrix4x4(1.0f), p) * Matrix4x4(r) * glm::scale(Matrix4x4(1.0f), s);
+}
+
 Transform::~Transform() {
   // Watchers outlive their transform here (a collider's world state goes after the object's
   // transform): they are told by losing it.
@@ -164,8 +213,7 @@ void Transform::SetLocalScale(const Vector3& s) {
 
 void Transform::RebuildLocal() const {
   if (!localDirty_) return;
-  local_ = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-           glm::scale(Matrix4x4(1.0f), localScale_);
+  local_ = LocalMatrix(localPosition_, localRotation_, localScale_);
   localDirty_ = false;
 }
 

@@ -105,6 +105,8 @@ class Transform final : public Component {
   void CapturePose(PoseSource& out) const;
   /// The world position and rotation a captured pose stands for.
   static void PoseFrom(const PoseSource& source, Vector3& position, Quaternion& rotation);
+  /// The local matrix of a pose: translate(position) * mat4_cast(rotation) * scale(scale), to the bit.
+  static Matrix4x4 LocalMatrix(const Vector3& position, const Quaternion& rotation, const Vector3& scale);
 
  private:
   friend class GameObject;
