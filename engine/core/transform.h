@@ -157,9 +157,10 @@ class Transform final : public Component {
   mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   // Placing children asks for the parent's inverse again and again while the parent stands still.
   mutable Matrix4x4 worldInverse_{1.0f};
+  // dirty_ and inverseDirty_ side by side: a mark sets both with one store.
   mutable bool dirty_ = true;
-  mutable bool localDirty_ = true;
   mutable bool inverseDirty_ = true;
+  mutable bool localDirty_ = true;
   std::uint64_t version_ = 1;
   TransformWatch* watches_ = nullptr;  // see TransformJournal
 };
