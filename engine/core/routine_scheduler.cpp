@@ -1,6 +1,7 @@
 #include "engine/core/routine_scheduler.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
 #include <string>
 
@@ -54,6 +55,35 @@ RoutineScheduler::RoutineScheduler() : previous_(g_current) {
     entries_.back()->index = i;
   }
   for (std::uint32_t i = kReservedEntries; i-- > 0;) free_.push_back(i);
+  aliveBits_.reserve(kReservedEntries * 4 / 64);
+  aliveBits_.resize(kReservedEntries / 64, 0);
+}
+
+void RoutineScheduler::SetAlive(const Entry& e, bool alive) {
+  const std::size_t word = e.index / 64;
+  if (word >= aliveBits_.size()) aliveBits_.resize(word + 1, 0);
+  const std::uint64_t bit = std::uint64_t{1} << (e.index % 64);
+  if (alive)
+    aliveBits_[word] |= bit;
+  else
+    aliveBits_[word] &= ~bit;
+}
+
+template <class Visit>
+void RoutineScheduler::EachLive(std::size_t n, Visit visit) {
+  for (std::size_t base = 0; base < n; base += 64) {
+    // Entries at or before the last one visited are behind the walk, whatever happens to them.
+    const std::uint64_t ahead = n - base >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (n - base)) - 1;
+    std::uint64_t behind = 0;
+    for (;;) {
+      // Read again after every visit: it may have started or ended routines ahead.
+      const std::uint64_t bits = aliveBits_[base / 64] & ahead & ~behind;
+      if (bits == 0) break;
+      const int b = std::countr_zero(bits);
+      behind = b == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << b) - 1;
+      visit(*entries_[base + static_cast<std::size_t>(b)]);
+    }
+  }
 }
 
 RoutineScheduler::~RoutineScheduler() {
@@ -88,6 +118,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, Cancell
   e.token = token.id;
   e.generation += 1;
   e.alive = true;
+  SetAlive(e, true);
   e.killRequested = false;
   ++live_;
   const RoutineHandle handle{index, e.generation};
@@ -126,6 +157,7 @@ void RoutineScheduler::Resume(Entry& e) {
 void RoutineScheduler::Finish(Entry& e) {
   if (!e.alive) return;
   e.alive = false;
+  SetAlive(e, false);
   e.routine = Routine();
   e.owner = nullptr;
   --live_;
@@ -187,21 +219,15 @@ bool RoutineScheduler::Ready(const Entry& e, double gameTime, double realTime, s
 
 void RoutineScheduler::ResumeFrame(double gameTime, double realTime, std::int64_t frame) {
   // Routines started during this walk already ran to their first wait; the length is read once.
-  const std::size_t n = entries_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Entry& e = *entries_[i];
-    if (!e.alive || e.running) continue;
-    if (Ready(e, gameTime, realTime, frame)) Resume(e);
-  }
+  EachLive(entries_.size(), [&](Entry& e) {
+    if (!e.running && Ready(e, gameTime, realTime, frame)) Resume(e);
+  });
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
-  const std::size_t n = entries_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Entry& e = *entries_[i];
-    if (!e.alive || e.running) continue;
-    if (e.state.wait.kind == RoutineWait::Kind::EndOfFrame) Resume(e);
-  }
+  EachLive(entries_.size(), [&](Entry& e) {
+    if (!e.running && e.state.wait.kind == RoutineWait::Kind::EndOfFrame) Resume(e);
+  });
 }
 
 }  // namespace engine

@@ -48,9 +48,17 @@ class RoutineScheduler {
   void Resume(Entry& e);
   void Finish(Entry& e);
   bool Ready(const Entry& e, double gameTime, double realTime, std::int64_t frame) const;
+  /// Calls visit(entry) for each live entry of the first `n`, in index order, as a loop over them
+  /// all would: routines started or ended by a visit are seen if their place is still ahead.
+  template <class Visit>
+  void EachLive(std::size_t n, Visit visit);
+  void SetAlive(const Entry& e, bool alive);
 
   std::vector<Entry*> entries_;  // stable addresses: promises point at their entry's state
   std::vector<std::uint32_t> free_;
+  // Bit i set while entries_[i] is alive: the frame's walks pass over runs of free entries (most of
+  // them, once a race's start-up routines are done) a word at a time.
+  std::vector<std::uint64_t> aliveBits_;
   std::vector<std::uint64_t> cancelledTokens_;
   std::size_t live_ = 0;
   RoutineScheduler* previous_ = nullptr;
