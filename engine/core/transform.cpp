@@ -170,7 +170,14 @@ void Transform::MarkDirty() {
   MarkThisDirty();
   if (children_.empty()) return;
   if (!belowListed_) ListBelow();
-  for (Transform* t : below_) t->MarkThisDirty();
+  // The watchers are told after the marks, in the walk's order: the journal's list comes out the
+  // same, and the loop over everything has no watcher test.
+  for (Transform* t : below_) {
+    ++t->version_;
+    t->dirty_ = true;
+    t->inverseDirty_ = true;
+  }
+  for (Transform* t : watchedBelow_) t->NoteWatchers();
 }
 
 void Transform::ListBelow() {
@@ -189,9 +196,15 @@ void Transform::ListBelow() {
   // Room to spare: objects joining mid-race (a thrown rider back on, an effect) then fit
   // without allocating.
   const std::size_t n = count(*this, count);
-  if (below_.capacity() < n) below_.reserve(2 * n);
+  if (below_.capacity() < n) {
+    below_.reserve(2 * n);
+    watchedBelow_.reserve(2 * n);
+  }
   below_.clear();
   add(*this, add);
+  watchedBelow_.clear();
+  for (Transform* t : below_)
+    if (t->watches_ != nullptr) watchedBelow_.push_back(t);
   belowListed_ = true;
 }
 

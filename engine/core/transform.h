@@ -149,6 +149,7 @@ class Transform final : public Component {
   // Everything below, in the walk's order (depth first, children in order), for transforms marked
   // as a whole: a motorbike's body carries some thirty objects that every write-back marks.
   std::vector<Transform*> below_;
+  std::vector<Transform*> watchedBelow_;  // those of below_ with watchers, in the same order
   bool belowListed_ = false;
   // A carried object (a rider's part, a wheel) keeps its local pose while its parent moves every
   // step: its local matrix is built once and reused until the local pose changes.

@@ -18,6 +18,7 @@ void TransformJournal::Watch(TransformWatch& watch, Transform& t) {
   watch.noted = false;
   watch.next = t.watches_;
   t.watches_ = &watch;
+  t.ForgetBelow();  // the lists of watched transforms above it
   ++watching_;
   if (changed_.capacity() < watching_) changed_.reserve(std::max<std::size_t>(64, watching_ * 2));
 }
@@ -29,6 +30,7 @@ void TransformJournal::Unwatch(TransformWatch& watch) {
     return;
   }
   if (watch.transform != nullptr) {
+    watch.transform->ForgetBelow();
     for (TransformWatch** link = &watch.transform->watches_; *link != nullptr; link = &(*link)->next) {
       if (*link == &watch) {
         *link = watch.next;

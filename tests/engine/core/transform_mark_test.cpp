@@ -82,7 +82,12 @@ class TransformMarkTest : public ::testing::Test {
     std::vector<const Transform*> told;
     for (const TransformWatch* w : journal.changed())
       told.push_back(&static_cast<GameObject*>(w->owner)->transform());
-    EXPECT_EQ(told, expected);
+    // Watchers told in the walk's order: those watching now.
+    std::vector<const Transform*> watched;
+    for (const Transform* t : expected)
+      for (const auto& w : watches)
+        if (w->transform == t) watched.push_back(t);
+    EXPECT_EQ(told, watched);
     for (GameObject* go : objects) {
       if (go == nullptr) continue;
       const Transform& t = go->transform();
@@ -156,6 +161,34 @@ TEST_F(TransformMarkTest, ASubtreeMarkedAgainAndAgainWhileItGrowsFollowsEveryObj
     DestroyBranch(objects[i]);
     ExpectMarksFollowTheTree(body);
   }
+}
+
+TEST_F(TransformMarkTest, WatchersStartedAndEndedBetweenMovesAreToldInTheWalksOrder) {
+  GameObject* root = Make("root", nullptr);
+  GameObject* a = Make("a", root);
+  GameObject* a1 = Make("a1", a);
+  GameObject* b = Make("b", root);
+  GameObject* b1 = Make("b1", b);
+  Make("b2", b);
+  ExpectMarksFollowTheTree(root);
+  // Ends some watches (as parked colliders do) and starts them again, also on another journal's
+  // behalf and twice on one object.
+  journal.Unwatch(*watches[2]);  // a1
+  journal.Unwatch(*watches[0]);  // root
+  ExpectMarksFollowTheTree(root);
+  ExpectMarksFollowTheTree(a);
+  journal.Watch(*watches[2], a1->transform());
+  ExpectMarksFollowTheTree(root);
+  auto second = std::make_unique<TransformWatch>();
+  second->owner = b1;
+  journal.Watch(*second, b1->transform());
+  watches.push_back(std::move(second));
+  ExpectMarksFollowTheTree(root, true);
+  journal.Unwatch(*watches[4]);                // b1's first
+  journal.Watch(*watches[0], b->transform());  // root's watch moved to b
+  watches[0]->owner = b;
+  ExpectMarksFollowTheTree(root);
+  ExpectMarksFollowTheTree(b);
 }
 
 }  // namespace
