@@ -19,25 +19,6 @@ struct PassChoice {
   ~PassChoice() { detail::UseMeshContactPass(true); }
 };
 
-// Two end spheres and a middle box on child objects: one compound body, shaped like a motorbike.
-Rigidbody* AddBike(Runtime& runtime, const Vector3& at, const Vector3& velocity) {
-  GameObject* body = runtime.CreateGameObject("Bike");
-  body->transform().SetPosition(at);
-  Rigidbody* rb = body->AddComponent<Rigidbody>();
-  rb->SetMass(150.0f);
-  for (float x : {-0.7f, 0.7f}) {
-    GameObject* end = runtime.CreateGameObject("End", &body->transform());
-    end->transform().SetLocalPosition(Vector3(x, 0.0f, 0.0f));
-    end->AddComponent<SphereCollider>()->SetRadius(0.3f);
-  }
-  GameObject* middle = runtime.CreateGameObject("Middle", &body->transform());
-  middle->transform().SetLocalPosition(Vector3(0.0f, 0.2f, 0.0f));
-  middle->AddComponent<BoxCollider>()->SetSize(Vector3(1.0f, 0.5f, 0.4f));
-  rb->SetVelocity(velocity);
-  rb->SetAngularVelocity(Vector3(0.0f, 0.2f, 0.1f));
-  return rb;
-}
-
 GameObject* AddVolume(Runtime& runtime, const Vector3& at, bool sphere) {
   GameObject* go = runtime.CreateGameObject(sphere ? "Ball volume" : "Box volume");
   go->transform().SetPosition(at);
@@ -76,17 +57,12 @@ PassRecord RaceThroughVolumes(bool enginePass) {
   AddVolume(runtime, Vector3(-2.0f, 0.5f, 3.0f), true);
   std::vector<Rigidbody*> bodies;
   for (int i = 0; i < 3; ++i)
-    bodies.push_back(AddBike(runtime, Vector3(-20.0f, 0.4f + 0.6f * static_cast<float>(i), -3.0f + 3.0f * i),
-                             Vector3(10.0f + static_cast<float>(i), 0.0f, 0.4f - 0.4f * i)));
-  for (int i = 0; i < 5; ++i) {
-    GameObject* crate = runtime.CreateGameObject("Crate");
-    crate->transform().SetPosition(Vector3(4.0f, 0.5f, -4.0f + 2.0f * static_cast<float>(i)));
-    crate->transform().SetRotation(glm::angleAxis(0.3f * static_cast<float>(i), Vector3(0.0f, 1.0f, 0.0f)));
-    Rigidbody* rb = crate->AddComponent<Rigidbody>();
-    rb->SetMass(20.0f);
-    crate->AddComponent<BoxCollider>()->SetSize(Vector3(1.0f));
-    bodies.push_back(rb);
-  }
+    bodies.push_back(AddSphereBoxBike(
+        runtime, Vector3(-20.0f, 0.4f + 0.6f * static_cast<float>(i), -3.0f + 3.0f * i),
+        Vector3(10.0f + static_cast<float>(i), 0.0f, 0.4f - 0.4f * i), Vector3(0.0f, 0.2f, 0.1f)));
+  for (int i = 0; i < 5; ++i)
+    bodies.push_back(AddCrate(runtime, Vector3(4.0f, 0.5f, -4.0f + 2.0f * static_cast<float>(i)),
+                              glm::angleAxis(0.3f * static_cast<float>(i), Vector3(0.0f, 1.0f, 0.0f))));
   GameObject* ball = runtime.CreateGameObject("Ball");
   ball->transform().SetPosition(Vector3(8.0f, 0.5f, 1.0f));
   Rigidbody* ballBody = ball->AddComponent<Rigidbody>();

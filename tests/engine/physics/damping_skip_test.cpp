@@ -20,25 +20,6 @@ struct DampingChoice {
   ~DampingChoice() { detail::UseDampingSkip(true); }
 };
 
-// Two end spheres and a middle box on child objects: one compound body, shaped like a motorbike.
-Rigidbody* AddBike(Runtime& runtime, const Vector3& at, const Vector3& velocity) {
-  GameObject* body = runtime.CreateGameObject("Bike");
-  body->transform().SetPosition(at);
-  Rigidbody* rb = body->AddComponent<Rigidbody>();
-  rb->SetMass(150.0f);
-  for (float x : {-0.7f, 0.7f}) {
-    GameObject* end = runtime.CreateGameObject("End", &body->transform());
-    end->transform().SetLocalPosition(Vector3(x, 0.0f, 0.0f));
-    end->AddComponent<SphereCollider>()->SetRadius(0.3f);
-  }
-  GameObject* middle = runtime.CreateGameObject("Middle", &body->transform());
-  middle->transform().SetLocalPosition(Vector3(0.0f, 0.2f, 0.0f));
-  middle->AddComponent<BoxCollider>()->SetSize(Vector3(1.0f, 0.5f, 0.4f));
-  rb->SetVelocity(velocity);
-  rb->SetAngularVelocity(Vector3(0.0f, 0.3f, 0.2f));
-  return rb;
-}
-
 struct DampingRecord {
   std::vector<float> bodies;  // every body after every step (13 floats and asleep)
   std::vector<int> pairs;     // every step's pair array as unique ids, -1 after each step
@@ -57,19 +38,13 @@ DampingRecord RaceWithDamping(bool skip) {
   road->AddComponent<MeshCollider>()->SetSharedMesh(FlatGrid(80.0f, 16, "damping road"));
   std::vector<Rigidbody*> bodies;
   for (int i = 0; i < 3; ++i)
-    bodies.push_back(AddBike(runtime, Vector3(-20.0f, 0.8f + 0.4f * static_cast<float>(i), -4.0f + 4.0f * i),
-                             Vector3(9.0f + static_cast<float>(i), 0.0f, 0.5f - 0.5f * i)));
-  for (int i = 0; i < 6; ++i) {
-    GameObject* crate = runtime.CreateGameObject("Crate");
-    crate->transform().SetPosition(
-        Vector3(0.0f, 2.0f + 0.3f * static_cast<float>(i), -5.0f + 2.0f * static_cast<float>(i)));
-    crate->transform().SetRotation(
-        glm::angleAxis(0.2f + 0.3f * static_cast<float>(i), glm::normalize(Vector3(1.0f, 1.0f, 0.0f))));
-    Rigidbody* rb = crate->AddComponent<Rigidbody>();
-    rb->SetMass(20.0f);
-    crate->AddComponent<BoxCollider>()->SetSize(Vector3(1.0f));
-    bodies.push_back(rb);
-  }
+    bodies.push_back(AddSphereBoxBike(
+        runtime, Vector3(-20.0f, 0.8f + 0.4f * static_cast<float>(i), -4.0f + 4.0f * i),
+        Vector3(9.0f + static_cast<float>(i), 0.0f, 0.5f - 0.5f * i), Vector3(0.0f, 0.3f, 0.2f)));
+  for (int i = 0; i < 6; ++i)
+    bodies.push_back(AddCrate(
+        runtime, Vector3(0.0f, 2.0f + 0.3f * static_cast<float>(i), -5.0f + 2.0f * static_cast<float>(i)),
+        glm::angleAxis(0.2f + 0.3f * static_cast<float>(i), glm::normalize(Vector3(1.0f, 1.0f, 0.0f)))));
   GameObject* ball = runtime.CreateGameObject("Ball");
   ball->transform().SetPosition(Vector3(4.0f, 3.0f, 0.0f));
   Rigidbody* ballBody = ball->AddComponent<Rigidbody>();

@@ -151,6 +151,38 @@ inline BoxCollider* AddGround(Runtime& runtime, float size = 40.0f) {
   return box;
 }
 
+/// A compound body shaped like a motorbike, 150 kg: two end spheres 1.4 m apart and a box between
+/// them, on child objects, set moving.
+inline Rigidbody* AddSphereBoxBike(Runtime& runtime, const Vector3& at, const Vector3& velocity,
+                                   const Vector3& angularVelocity) {
+  GameObject* body = runtime.CreateGameObject("Bike");
+  body->transform().SetPosition(at);
+  Rigidbody* rb = body->AddComponent<Rigidbody>();
+  rb->SetMass(150.0f);
+  for (float x : {-0.7f, 0.7f}) {
+    GameObject* end = runtime.CreateGameObject("End", &body->transform());
+    end->transform().SetLocalPosition(Vector3(x, 0.0f, 0.0f));
+    end->AddComponent<SphereCollider>()->SetRadius(0.3f);
+  }
+  GameObject* middle = runtime.CreateGameObject("Middle", &body->transform());
+  middle->transform().SetLocalPosition(Vector3(0.0f, 0.2f, 0.0f));
+  middle->AddComponent<BoxCollider>()->SetSize(Vector3(1.0f, 0.5f, 0.4f));
+  rb->SetVelocity(velocity);
+  rb->SetAngularVelocity(angularVelocity);
+  return rb;
+}
+
+/// A 1 m crate of 20 kg standing at `at`, turned by `rotation`.
+inline Rigidbody* AddCrate(Runtime& runtime, const Vector3& at, const Quaternion& rotation) {
+  GameObject* crate = runtime.CreateGameObject("Crate");
+  crate->transform().SetPosition(at);
+  crate->transform().SetRotation(rotation);
+  Rigidbody* rb = crate->AddComponent<Rigidbody>();
+  rb->SetMass(20.0f);
+  crate->AddComponent<BoxCollider>()->SetSize(Vector3(1.0f));
+  return rb;
+}
+
 /// Appends a body's position, rotation, velocity and angular velocity (13 floats), and with
 /// `withSleep` a 1 or 0 for whether it sleeps: the record two ways of stepping are compared on.
 inline void RecordBody(std::vector<float>& track, const Rigidbody& rb, bool withSleep) {
