@@ -161,25 +161,14 @@ int MeshGrid::Gather(const unsigned short* lo, const unsigned short* hi, std::ui
       for (; it != last; ++it) {
         const btQuantizedBvhNode& leaf = nodes_[*it];
         if (!Meets(lo, hi, leaf)) continue;
-        // A leaf in several of the query's cells is taken in the first of them only.
-        if (!oneCell && (std::max(leaf.m_quantizedAabbMin[0] >> shiftX_, x0) != x ||
-                         std::max(leaf.m_quantizedAabbMin[2] >> shiftZ_, z0) != z))
-          continue;
+        if (!oneCell && !FirstCellOf(leaf, x0, z0, x, z)) continue;
         if (!accept(leaf)) continue;
         if (count == kMaxReported) return -1;
         out[count++] = *it;
       }
     }
   }
-  if (!oneCell) {
-    // Back into walk order; few entries, mostly in order already.
-    for (int i = 1; i < count; ++i) {
-      const std::uint32_t v = out[i];
-      int j = i;
-      for (; j > 0 && out[j - 1] > v; --j) out[j] = out[j - 1];
-      out[j] = v;
-    }
-  }
+  if (!oneCell) IntoWalkOrder(out, count);
   return count;
 }
 
@@ -342,9 +331,7 @@ int MeshGrid::GatherRayRecords(const btVector3& from, const btVector3& to, const
       for (; it != last; ++it, ++record) {
         const btQuantizedBvhNode& leaf = nodes_[*it];
         if (!Meets(lo, hi, leaf)) continue;
-        if (!oneCell && (std::max(leaf.m_quantizedAabbMin[0] >> shiftX_, x0) != x ||
-                         std::max(leaf.m_quantizedAabbMin[2] >> shiftZ_, z0) != z))
-          continue;
+        if (!oneCell && !FirstCellOf(leaf, x0, z0, x, z)) continue;
         btScalar param = 1.0;
         if (!btRayAabb2(from, ray.inverse, ray.sign, all[*record].bounds, param, 0.0f, ray.lambdaMax))
           continue;
@@ -356,14 +343,7 @@ int MeshGrid::GatherRayRecords(const btVector3& from, const btVector3& to, const
       }
     }
   }
-  if (!oneCell) {
-    for (int i = 1; i < count; ++i) {
-      const std::uint32_t v = records[i];
-      int j = i;
-      for (; j > 0 && records[j - 1] > v; --j) records[j] = records[j - 1];
-      records[j] = v;
-    }
-  }
+  if (!oneCell) IntoWalkOrder(records, count);
   ++gCounts.answered;
   return count;
 }

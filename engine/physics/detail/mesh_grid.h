@@ -140,6 +140,20 @@ class MeshGrid {
              lo[2] > leaf.m_quantizedAabbMax[2] || hi[2] < leaf.m_quantizedAabbMin[2] ||
              lo[1] > leaf.m_quantizedAabbMax[1] || hi[1] < leaf.m_quantizedAabbMin[1]);
   }
+  // A leaf in several of a query's cells (x0..x, z0..z) is taken in the first of them only.
+  bool FirstCellOf(const btQuantizedBvhNode& leaf, int x0, int z0, int x, int z) const {
+    return std::max(leaf.m_quantizedAabbMin[0] >> shiftX_, x0) == x &&
+           std::max(leaf.m_quantizedAabbMin[2] >> shiftZ_, z0) == z;
+  }
+  // Back into walk order after a walk of several cells; few entries, mostly in order already.
+  static void IntoWalkOrder(std::uint32_t* places, int count) {
+    for (int i = 1; i < count; ++i) {
+      const std::uint32_t v = places[i];
+      int j = i;
+      for (; j > 0 && places[j - 1] > v; --j) places[j] = places[j - 1];
+      places[j] = v;
+    }
+  }
   // Node array places of the leaves whose quantized box meets the query's and which `accept` keeps, in
   // walk order; -1 when more than kMaxReported.
   template <class Accept>
