@@ -74,20 +74,10 @@ class RayLeafCacheTest : public PhysicsTest {
     for (int i = 0; i < limit; ++i) Step();
   }
 
-  // One ray through a cache, through the engine's plain query and through Bullet's own: all the
-  // same, to the bit. Returns whether it hit.
+  // One ray straight down through a cache, through the engine's plain query and through Bullet's
+  // own: all the same, to the bit. Returns whether it hit.
   bool Expect(RayLeafCache& cache, const Vector3& from, float length, const std::string& what) {
-    RaycastHit cached, bullet;
-    const bool c = detail::CastRayNear(world, cache, from, kDown, length, kAll, false, nullptr, cached);
-    const bool b = detail::CastRayByBullet(world, from, kDown, length, kAll, false, nullptr, bullet);
-    EXPECT_EQ(c, b) << what;
-    if (c != b || !c) return c;
-    EXPECT_EQ(cached.collider, bullet.collider) << what;
-    EXPECT_TRUE(SameBits(cached.distance, bullet.distance))
-        << what << ": " << cached.distance << " against " << bullet.distance;
-    EXPECT_TRUE(SameBits(cached.point, bullet.point)) << what;
-    EXPECT_TRUE(SameBits(cached.normal, bullet.normal)) << what;
-    return c;
+    return ExpectAlong(cache, from, kDown, length, what);
   }
 
   // Expect for any unit direction.
