@@ -145,8 +145,8 @@ btVector3 MeshGrid::CellCorner(int x, int z) const {
 }
 
 template <class Accept>
-int MeshGrid::Gather(const unsigned short* lo, const unsigned short* hi, std::uint32_t* out,
-                     const Accept& accept) const {
+int MeshGrid::Gather(const unsigned short* lo, const unsigned short* hi, const std::uint32_t* values,
+                     std::uint32_t* out, const Accept& accept) const {
   const Cells c = CellsUnder(lo, hi);
   const int x0 = c.x0;
   const int z0 = c.z0;
@@ -158,13 +158,14 @@ int MeshGrid::Gather(const unsigned short* lo, const unsigned short* hi, std::ui
       const std::size_t cell = static_cast<std::size_t>(z * cellsX_ + x);
       const std::uint32_t* it = cellLeaves_.data() + cellStart_[cell];
       const std::uint32_t* const last = cellLeaves_.data() + cellStart_[cell + 1];
-      for (; it != last; ++it) {
+      const std::uint32_t* value = values + cellStart_[cell];
+      for (; it != last; ++it, ++value) {
         const btQuantizedBvhNode& leaf = nodes_[*it];
         if (!Meets(lo, hi, leaf)) continue;
         if (!oneCell && !FirstCellOf(leaf, x0, z0, x, z)) continue;
-        if (!accept(leaf)) continue;
+        if (!accept(leaf, *value)) continue;
         if (count == kMaxReported) return -1;
-        out[count++] = *it;
+        out[count++] = *value;
       }
     }
   }
@@ -210,7 +211,8 @@ bool MeshGrid::ProcessBox(btTriangleCallback& callback, const btVector3& aabbMin
   bvh_->quantizeWithClamp(lo, aabbMin, 0);
   bvh_->quantizeWithClamp(hi, aabbMax, 1);
   std::uint32_t places[kMaxReported];
-  const int count = Gather(lo, hi, places, [](const btQuantizedBvhNode&) { return true; });
+  const int count = Gather(lo, hi, cellLeaves_.data(), places,
+                           [](const btQuantizedBvhNode&, std::uint32_t) { return true; });
   if (count < 0) {
     ++gCounts.walked;
     return false;
@@ -287,15 +289,16 @@ int MeshGrid::GatherRay(const btVector3& from, const btVector3& to, std::uint32_
   RayBox(from, to, lo, hi);
   const btVector3 castMin(0, 0, 0);
   const btVector3 castMax(0, 0, 0);
-  const int count = Gather(lo, hi, places, [&](const btQuantizedBvhNode& leaf) {
-    btVector3 bounds[2];
-    bounds[0] = bvh_->unQuantize(leaf.m_quantizedAabbMin);
-    bounds[1] = bvh_->unQuantize(leaf.m_quantizedAabbMax);
-    bounds[0] -= castMax;
-    bounds[1] -= castMin;
-    btScalar param = 1.0;
-    return btRayAabb2(from, ray.inverse, ray.sign, bounds, param, 0.0f, ray.lambdaMax);
-  });
+  const int count =
+      Gather(lo, hi, cellLeaves_.data(), places, [&](const btQuantizedBvhNode& leaf, std::uint32_t) {
+        btVector3 bounds[2];
+        bounds[0] = bvh_->unQuantize(leaf.m_quantizedAabbMin);
+        bounds[1] = bvh_->unQuantize(leaf.m_quantizedAabbMax);
+        bounds[0] -= castMax;
+        bounds[1] -= castMin;
+        btScalar param = 1.0;
+        return btRayAabb2(from, ray.inverse, ray.sign, bounds, param, 0.0f, ray.lambdaMax);
+      });
   if (count < 0) {
     ++gCounts.walked;
     return -1;
@@ -310,40 +313,18 @@ int MeshGrid::GatherRayRecords(const btVector3& from, const btVector3& to, const
   unsigned short lo[3];
   unsigned short hi[3];
   RayBox(from, to, lo, hi);
-  const Cells c = CellsUnder(lo, hi);
-  const int x0 = c.x0;
-  const int z0 = c.z0;
-  if (x0 > c.x1 || z0 > c.z1) {
-    ++gCounts.answered;
-    return 0;
-  }
-  // Gather's walk over the cells with the ray's leaf test read from the records: the walk takes
-  // the cast's zero extent off the box, which leaves every value as it is.
-  const bool oneCell = x0 == c.x1 && z0 == c.z1;
+  // The walk's leaf test read from the records: the walk takes the cast's zero extent off the box,
+  // which leaves every value as it is.
   const RayRecord* const all = rayRecords_.data();
-  int count = 0;
-  for (int z = z0; z <= c.z1; ++z) {
-    for (int x = x0; x <= c.x1; ++x) {
-      const std::size_t cell = static_cast<std::size_t>(z * cellsX_ + x);
-      const std::uint32_t* it = cellLeaves_.data() + cellStart_[cell];
-      const std::uint32_t* const last = cellLeaves_.data() + cellStart_[cell + 1];
-      const std::uint32_t* record = cellRecords_.data() + cellStart_[cell];
-      for (; it != last; ++it, ++record) {
-        const btQuantizedBvhNode& leaf = nodes_[*it];
-        if (!Meets(lo, hi, leaf)) continue;
-        if (!oneCell && !FirstCellOf(leaf, x0, z0, x, z)) continue;
+  const int count =
+      Gather(lo, hi, cellRecords_.data(), records, [&](const btQuantizedBvhNode&, std::uint32_t record) {
         btScalar param = 1.0;
-        if (!btRayAabb2(from, ray.inverse, ray.sign, all[*record].bounds, param, 0.0f, ray.lambdaMax))
-          continue;
-        if (count == kMaxReported) {
-          ++gCounts.walked;
-          return -1;
-        }
-        records[count++] = *record;
-      }
-    }
+        return btRayAabb2(from, ray.inverse, ray.sign, all[record].bounds, param, 0.0f, ray.lambdaMax);
+      });
+  if (count < 0) {
+    ++gCounts.walked;
+    return -1;
   }
-  if (!oneCell) IntoWalkOrder(records, count);
   ++gCounts.answered;
   return count;
 }

@@ -154,11 +154,12 @@ class MeshGrid {
       places[j] = v;
     }
   }
-  // Node array places of the leaves whose quantized box meets the query's and which `accept` keeps, in
-  // walk order; -1 when more than kMaxReported.
+  // The leaves whose quantized box meets the query's and which `accept(leaf, value)` keeps, in walk
+  // order, each given as its cell entry's value in `values` (cellLeaves_: node array places;
+  // cellRecords_: ray records); -1 when more than kMaxReported.
   template <class Accept>
-  int Gather(const unsigned short* lo, const unsigned short* hi, std::uint32_t* out,
-             const Accept& accept) const;
+  int Gather(const unsigned short* lo, const unsigned short* hi, const std::uint32_t* values,
+             std::uint32_t* out, const Accept& accept) const;
   // The walk's query box of a ray (a box cast with no extent), quantized.
   void RayBox(const btVector3& from, const btVector3& to, unsigned short* lo, unsigned short* hi) const;
   void Report(btTriangleCallback& callback, const std::uint32_t* places, int count) const;
